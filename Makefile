@@ -1,0 +1,40 @@
+# Orvanto: the two commands a player or developer needs.
+#   make run    install what is missing, build the game and its data, play
+#   make check  the same set-up, then every test (unit, data, sanitizers, window)
+BUILD   ?= build
+ASAN    ?= build-asan
+JOBS    ?= $(shell nproc)
+CMAKE   ?= cmake
+
+.PHONY: all run check setup build data asan bench fuzz clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+$(BUILD)/CMakeCache.txt: | setup
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: setup $(BUILD)/CMakeCache.txt
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd $(BUILD)/game && ./orvanto
+
+$(ASAN)/CMakeCache.txt: | setup
+	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DORVANTO_SANITIZE=ON -DORVANTO_WERROR=ON
+
+asan: setup $(ASAN)/CMakeCache.txt
+	$(CMAKE) --build $(ASAN) -j $(JOBS)
+
+check: build asan
+	bash scripts/check-sdl-includes.sh
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
+
+bench: build
+	bash bench/run.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(ASAN)

@@ -1,0 +1,192 @@
+#pragma once
+// Form1, the game screen: it owns the whole state of the world being played, as plain
+// fields, and the routines of the frame. The routines are spread over files by topic:
+//   form1.cpp        creation, layout, loading of the assets, Begin, the frame routine
+//   world.cpp        LaadWereld, getTile, setTile, IsSolidTile, the tile images
+//   flight.cpp       player flight and the speed limit
+//   map_view.cpp     DrawMapPass, DrawShip, PrintOutlined, ArcCos, AimAtShip
+//   keyboard.cpp     KeyDown, KeyUp, KeyPress and the cheat codes
+//   world_state.cpp  SecondTick, the blast display, the end-of-world texts, the hand-over
+//   hud.cpp          DrawHud
+//   collision.cpp    CheckShipCollision, the collision response, the safe tile, MagnetPull, ExitTest
+//   projectiles.cpp  the four pools, launchers, hatches, BurstAt, ExplodeProjectile
+//   ufos.cpp         StepUfos, PushTrail
+//   rival.cpp        StepRival, TurnsClockwise, HeadingTo
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/sound_bank.h"
+#include "game/tiles.h"
+#include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/picture.h"
+#include "shell/screens.h"
+#include "shell/trans.h"
+
+// worldState values.
+constexpr int16_t stateBombBlast = 0;
+constexpr int16_t stateBombFailed = -6;
+constexpr int16_t stateBombDefused = -126;
+constexpr int16_t stateDestroyed = -294;
+constexpr int16_t stateQuit = -299;
+constexpr int16_t stateDestroyedFailed = -300;
+constexpr int16_t stateCompleted = -400;
+constexpr int16_t stateCompletedDone = -406;
+constexpr int16_t stateStopped = -32000;
+constexpr int16_t stateNoWorld = -32766;
+constexpr float noRival = -12600.0f;
+
+constexpr int kMissiles = 26, kHunters = 26, kShots = 266, kRivalMissiles = 26, kUfos = 10, kTrail = 10;
+
+// The handling values of a hero (or of the rival).
+struct Handling {
+  float thrustAccel, turnDivisor, missileSpeed, armourFactor;
+};
+extern const Handling kHeroHandling[2];   // hero 0 (Mr Zarvell), hero 1 (Quillon)
+extern const Handling kStrongRival;       // the rival from tile 4
+
+class Form1 : public plat::Screen, public GameScreen {
+ public:
+  explicit Form1(Trans& trans);
+  ~Form1() override;
+
+  // GameScreen
+  plat::Screen& View() override { return *this; }
+  void Load() override;
+  bool Loaded() const override { return loaded; }
+  void Begin(const std::string& Level, int16_t LevelNr, uint8_t H0P1, int16_t zScore, float TotalT) override;
+
+  // plat::Screen
+  void KeyDown(int keyCode, int shift) override;
+  void KeyUp(int keyCode, int shift) override;
+  void KeyPress(int charCode) override;
+  void Activate() override;
+
+  // ---- Player vehicle
+  float shipX = 0, shipY = 0, shipVelX = 0, shipVelY = 0, shipAngle = 0;
+  int16_t health = 100, shieldTime = -126, stunTime = -126, keys = 0, score = 0;
+  float safeTileX = 0, safeTileY = 0, hitTileX = 0, hitTileY = 0;
+  // ---- Hero and handling
+  int16_t hero = 0;
+  float thrustAccel = 0.8f, turnDivisor = 9, missileSpeed = 10, armourFactor = 1;
+  // ---- World
+  int16_t worldNumber = 0;
+  uint8_t tileMap[40][40] = {};  // (x, y)
+  int32_t worldColour = 0;       // 0x00BBGGRR
+  std::string backgroundFile;
+  int16_t worldState = stateNoWorld;
+  float rivalX = noRival, rivalY = 0, rivalAngle = 0, rivalVelX = 0, rivalVelY = 0;
+  int16_t rivalHealth = 100;
+  float rivalThrustAccel = 0, rivalTurnDivisor = 9, rivalMissileSpeed = 10, rivalArmourFactor = 1;
+  uint8_t ufoCount = 0;
+  // ---- Game
+  float totalTime = 0;
+  bool paused = false;  // the flag True = -1 is kept as a bool
+  // ---- Input
+  bool arrowKeyDown[40] = {};  // entries 37..39 used
+  bool fireReady = true;
+  std::string cheatBuffer = std::string(15, ' ');
+  // ---- Pools
+  float missileX[kMissiles], missileY[kMissiles], missileAngle[kMissiles];
+  float hunterX[kHunters], hunterY[kHunters], hunterHomeX[kHunters], hunterHomeY[kHunters];
+  float shotX[kShots], shotY[kShots], shotAngle[kShots], shotHomeX[kShots], shotHomeY[kShots];
+  float rivalMissileX[kRivalMissiles], rivalMissileY[kRivalMissiles], rivalMissileAngle[kRivalMissiles];
+  float ufoX[kUfos], ufoY[kUfos];
+  uint8_t ufoState[kUfos];
+  float trailX[kTrail], trailY[kTrail];
+  // ---- Sound
+  SoundBank snd;
+  // ---- Frame pacing
+  double lastFrameTime = 0;
+  std::string timerTag = "0";  // Timer1's tag: "1" during the snapshot frame
+
+  // ---- Visual elements
+  plat::PictureBox Picture2;  // the play area, centred when shown
+  plat::PictureBox Picture1;  // the map view, 433 x 433 with a 2-px sunken border (429 x 429 inside)
+  plat::PictureBox Picture3;  // right side panel: the player's health
+  plat::PictureBox Picture4;  // left side panel: the rival's health
+  // Hidden picture holders.
+  plat::Picture Temper[18];       // tile images 0..17
+  plat::Picture SH1[73], SH2[73]; // vehicle frames 1..72
+  plat::Picture pctFrozen, pctShield, pctBomb, pctTile9, pctTile14, pctHealth;
+  plat::Picture pctExplo[7];
+  plat::Picture BG;        // the world's background
+  plat::Picture EchtTemp;  // scratch picture for the bomb snapshot
+  plat::Picture snapshot;  // the snapshot, also kept in memory
+  bool snapshotInMemory = false;
+  // collisionMask[f][px][py], f = 1..72, px, py = 0..99; set = opaque.
+  std::vector<uint8_t> collisionMask;  // 73 * 100 * 100
+  bool Mask(int f, int px, int py) const { return collisionMask[(size_t(f) * 100 + size_t(px)) * 100 + size_t(py)] != 0; }
+  bool loaded = false;
+  int timerId = -1;
+
+  // ---- World file and tile map (world.cpp)
+  void LaadWereld(const std::string& Wereld);
+  uint8_t getTile(int errX, int errY) const;      // 0 outside the map
+  void setTile(int errX, int errY, uint8_t errT); // ignored outside the map
+  bool IsSolidTile(int x, int y) const;           // outside the map: not solid
+  void DrawTileImages();                          // redraws images 0, 2, 3, 5, 7, 10..13, 15, 16
+
+  // ---- Frame (form1.cpp, flight.cpp)
+  void FrameTick();     // Timer1: pacing, SecondTick, the thirteen sections
+  void RunFrame();      // the sections after pacing and the early stop
+  void StepFlight();    // section 3
+  static void LimitSpeed(float& vx, float& vy);  // the two-step speed limit of 25
+
+  // ---- Map view (map_view.cpp)
+  void DrawMapPass();
+  void DrawShip();
+  void PrintOutlined(const std::string& text);
+  static float ArcCos(float v);
+  float AimAtShip(float x, float y) const;
+  static int FrameNumber(float angle);  // nearest(angle*18/pi) brought into 1..36
+  int ViewW() const { return Picture1.ScaleWidth(); }
+  int ViewH() const { return Picture1.ScaleHeight(); }
+
+  // ---- Keyboard (keyboard.cpp)
+  void ApplyCheat(const std::string& code);
+
+  // ---- Tile interactions (collision.cpp)
+  bool CheckShipCollision();
+  void CollisionResponse();
+  void UpdateSafeTile();
+  void MagnetPull(int c, int r, float a);
+  void ExitTest();
+
+  // ---- Projectiles (projectiles.cpp)
+  void LaunchTests(int c, int r);  // launcher 12 and hatch 3, called by the map pass
+  void BurstAt(int column, int row);
+  void ExplodeProjectile(float x, float y);
+  void StepRivalMissiles();
+  void StepMissiles();
+  void StepHunters();
+  void StepShots();
+  void FireMissile();  // the fire key
+
+  // ---- Ufos and trail (ufos.cpp)
+  void StepUfos();
+  void PushTrail();
+
+  // ---- Rival (rival.cpp)
+  void StepRival();
+  static bool TurnsClockwise(float current, float target);
+  float HeadingTo(float px, float py) const;
+
+  // ---- World state (world_state.cpp)
+  void SecondTick();
+  void BlastDisplay();  // section 1
+  void EndOfWorldTexts();
+  void DestructionTest();
+  void HandOver();
+
+  // ---- HUD (hud.cpp)
+  void DrawHud();
+
+  // Sound through the bank.
+  void PlaySound(int32_t SoundIndex, int32_t SoundVolume);
+  void PlaySoundRef(int32_t SoundIndex, int32_t& SoundVolume);
+
+  Trans& trans;
+};

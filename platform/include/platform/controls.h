@@ -1,0 +1,95 @@
+#pragma once
+// The visual elements the screens are built of, with the properties the game uses.
+// Elements are plain objects owned by their screen; a container draws its visible children
+// in the order they were added (later ones on top).
+#include <string>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/picture.h"
+
+namespace plat {
+
+class Element {
+ public:
+  virtual ~Element() = default;
+  double left = 0, top = 0;  // inside the parent, pixels (positions may be fractional)
+  int width = 0, height = 0;
+  bool visible = true;
+  int tag = -1;  // the owner's index (CMD(i), Topper(i)); -1 when unused
+  std::string name;
+  Element* parent = nullptr;
+  std::vector<Element*> children;
+
+  void Add(Element* child);
+  // Screen position of the top-left corner (sum of the parents' positions), rounded.
+  int ScreenLeft() const;
+  int ScreenTop() const;
+  bool Shown() const;  // this and all parents visible
+  // Draws this element and its children with its top-left at (ox, oy) on target.
+  virtual void Draw(Picture& target, int ox, int oy) const;
+  // Topmost visible element under (x, y) in this element's coordinates (itself or a child).
+  const Element* HitTest(int x, int y) const;
+  // Bumped when a property that changes the look is set through a setter.
+  uint64_t version = 0;
+  void Changed() { ++version; }
+  virtual uint64_t DeepVersion() const;
+};
+
+enum class Align { Left, Center, Right };
+
+// Text: a single CR ("\r") breaks a line; word wrap fits the width.
+class Label : public Element {
+ public:
+  std::string caption;
+  FontSpec font;
+  Rgb foreColor = RGB(255, 255, 255);
+  Rgb backColor = RGB(0, 0, 0);
+  bool transparent = true;  // no background
+  Align align = Align::Left;
+  bool wordWrap = true;
+  bool border = false;  // single-line border
+  void SetCaption(const std::string& text) { if (text != caption) { caption = text; Changed(); } }
+  void SetColors(Rgb fore, Rgb back) { if (fore != foreColor || back != backColor) { foreColor = fore; backColor = back; Changed(); } }
+  void Draw(Picture& target, int ox, int oy) const override;
+  // The wrapped lines as they are drawn.
+  std::vector<std::string> Lines() const;
+
+ private:
+  mutable std::string cacheKey_;
+  mutable Picture cache_;
+};
+
+// A retained surface with a print position, a font, a draw width and colours.
+class PictureBox : public Element {
+ public:
+  Picture pic;  // the drawing area, width x height minus the border
+  int borderStyle = 0;  // 0 none, 1 single line, 2 sunken 3-D border of 2 px
+  Rgb backColor = RGB(0, 0, 0);
+  Rgb foreColor = RGB(0, 0, 0);
+  int drawWidth = 1;
+  FontSpec font;
+  double currentX = 0, currentY = 0;
+
+  // Sets the outer size; the drawing area is cleared to backColor.
+  void SetSize(int w, int h);
+  int ScaleWidth() const { return pic.Width(); }
+  int ScaleHeight() const { return pic.Height(); }
+  int BorderWidth() const { return borderStyle == 2 ? 2 : (borderStyle == 1 ? 1 : 0); }
+  void Cls() { pic.Clear(backColor); currentX = currentY = 0; }
+  // Prints at the print position in foreColor with a transparent background; the position
+  // moves to the start of the next line.
+  void Print(const std::string& text);
+  void Draw(Picture& target, int ox, int oy) const override;
+  uint64_t DeepVersion() const override;
+};
+
+// A picture element without a border (the picture is not owned when `source` is set).
+class ImageBox : public Element {
+ public:
+  Picture pic;
+  void Draw(Picture& target, int ox, int oy) const override;
+  uint64_t DeepVersion() const override;
+};
+
+}  // namespace plat

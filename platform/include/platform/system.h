@@ -1,0 +1,99 @@
+#pragma once
+// Time, chance, sound, music, dialogs and the desktop shell, as interfaces, so tests and
+// replays can put their own behind them. The game never reads the time itself.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace plat {
+
+class App;
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual double Now() = 0;  // seconds since midnight, fractional
+  virtual void Sleep(double seconds) = 0;  // a real clock sleeps; a fake one advances
+};
+
+class Random {
+ public:
+  virtual ~Random() = default;
+  virtual double Next() = 0;    // uniform in [0, 1)
+  virtual void Reseed() = 0;    // from the clock (Visual Basic's Randomize)
+  virtual void Seed(uint64_t seed) = 0;
+};
+
+std::unique_ptr<Clock> MakeSystemClock();
+std::unique_ptr<Random> MakeRandom(Clock& clock);  // a small fast generator, reseeded from `clock`
+
+// Front-end waves played by file name on one channel: asynchronous cuts the previous one,
+// synchronous waits until it ends. Missing files play nothing.
+class WavePlayer {
+ public:
+  virtual ~WavePlayer() = default;
+  virtual void Play(const std::string& path, bool async) = 0;
+};
+
+// The game screen's sound-effect component, by its six operations.
+class SoundComponent {
+ public:
+  virtual ~SoundComponent() = default;
+  virtual void SetWindow(int32_t hwnd) = 0;                 // 23
+  virtual int32_t Init() = 0;                               // 1: 1 when usable
+  virtual int32_t Load(const std::string& path) = 0;        // 5: handle (0 when it fails)
+  virtual int32_t Duplicate(int32_t& handle) = 0;           // 22: new independent handle
+  virtual void SetVolume(int32_t& handle, int32_t& volume) = 0;  // 10: 1..100
+  virtual void Play(int32_t& handle, int32_t flags) = 0;    // 6: returns at once
+};
+
+// MIDI songs through MCI-style command strings: "open PATH type sequencer alias A",
+// "play A", "stop A", "close A". Paths may contain spaces. Results are not reported.
+class Mci {
+ public:
+  virtual ~Mci() = default;
+  virtual void SendString(const std::string& command) = 0;
+  // What the short-path call returns: the path as it is.
+  virtual std::string ShortPath(const std::string& path) { return path; }
+};
+
+// Audio: one device for all three; with no device everything is silent and nothing fails.
+struct Audio {
+  std::unique_ptr<WavePlayer> waves;
+  std::unique_ptr<SoundComponent> effects;
+  std::unique_ptr<Mci> mci;
+};
+Audio MakeAudio(bool silent);  // silent = no device at all (tests)
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual void ErrorBox(const std::string& title, const std::string& text) = 0;
+  // Modal input box in the game's style: Enter accepts, Esc cancels (nullopt).
+  virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                              const std::string& proposed) = 0;
+};
+std::unique_ptr<Dialogs> MakeDialogs(App& app);
+
+// The desktop's open operation: shows a document in the user's browser ($BROWSER, else
+// xdg-open). Returns a value above 32 on success, 32 or less on failure, like the original.
+int ShellOpen(const std::string& path);
+
+// Everything the screens need from the platform, handed to them at start.
+struct System {
+  App* app = nullptr;
+  Clock* clock = nullptr;
+  Random* random = nullptr;
+  WavePlayer* waves = nullptr;
+  SoundComponent* effects = nullptr;
+  Mci* mci = nullptr;
+  Dialogs* dialogs = nullptr;
+  int (*shellOpen)(const std::string&) = &ShellOpen;
+};
+
+// The folder the executable lives in, ending in "/".
+std::string ProgramFolder();
+bool FileExists(const std::string& path);
+
+}  // namespace plat
