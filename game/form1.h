@@ -116,18 +116,34 @@ class Form1 : public plat::Screen, public GameScreen {
   plat::Picture EchtTemp;  // scratch picture for the bomb snapshot
   plat::Picture snapshot;  // the snapshot, also kept in memory
   bool snapshotInMemory = false;
+  bool blastLoaded = false;  // EchtTemp holds the snapshot of the running blast
+  static constexpr plat::Rgb keyColour = plat::RGB(255, 0, 128);
   // collisionMask[f][px][py], f = 1..72, px, py = 0..99; set = opaque.
   std::vector<uint8_t> collisionMask;  // 73 * 100 * 100
   bool Mask(int f, int px, int py) const { return collisionMask[(size_t(f) * 100 + size_t(px)) * 100 + size_t(py)] != 0; }
+  // The opaque pixels of each frame in scan order (column outer, row inner), made from
+  // collisionMask the first time the frame is tested at that size (collision.cpp).
+  struct OpaquePixels {
+    bool built = false;
+    int w = 0, h = 0;
+    std::vector<uint16_t> pixels;  // px * 256 + py
+  };
+  std::array<OpaquePixels, 73> opaquePixels;
   bool loaded = false;
   int timerId = -1;
 
   // ---- World file and tile map (world.cpp)
-  void LaadWereld(const std::string& Wereld);
-  uint8_t getTile(int errX, int errY) const;      // 0 outside the map
+  // False when the file cannot be read as a world (missing, wrong magic, cut short): the map
+  // and the world's values then stay as they were.
+  bool LaadWereld(const std::string& Wereld);
+  uint8_t getTile(int errX, int errY) const;      // 1 (a wall) outside the map
   void setTile(int errX, int errY, uint8_t errT); // ignored outside the map
   bool IsSolidTile(int x, int y) const;           // outside the map: not solid
   void DrawTileImages();                          // redraws images 0, 2, 3, 5, 7, 10..13, 15, 16
+  // Components of the generated tile images along the diagonal p = x + y (0..88).
+  static int WallShade(int c, int p) { return Nearest(double(c) / 89 * (88 - p)); }
+  static int BreakableShade(int c, int p) { return Nearest((p * (c - 255) + 22440) / 88.0); }
+  static int MagnetShade(int c, int p) { return Nearest(((88 - p) * c + 64 * p) / 88.0); }
 
   // ---- Frame (form1.cpp, flight.cpp)
   void FrameTick();     // Timer1: pacing, SecondTick, the thirteen sections
@@ -139,6 +155,9 @@ class Form1 : public plat::Screen, public GameScreen {
   void DrawMapPass();
   void DrawShip();
   void PrintOutlined(const std::string& text);
+  // Colour-key copy of the whole of `src` through TRANS's blitSource; an empty picture draws nothing.
+  void BlitKeyed(plat::Picture& dst, const plat::Picture& src, int x, int y, plat::Rgb key);
+  void SetViewFont(double points, bool bold);
   static float ArcCos(float v);
   float AimAtShip(float x, float y) const;
   static int FrameNumber(float angle);  // nearest(angle*18/pi) brought into 1..36
@@ -176,13 +195,22 @@ class Form1 : public plat::Screen, public GameScreen {
 
   // ---- World state (world_state.cpp)
   void SecondTick();
-  void BlastDisplay();  // section 1
+  bool BlastDisplay();  // section 1; false when the frame ends there
   void EndOfWorldTexts();
   void DestructionTest();
   void HandOver();
+  bool InCountdown() const;  // the states the second tick counts down
 
   // ---- HUD (hud.cpp)
   void DrawHud();
+  void DrawHealthPanel(plat::PictureBox& panel, int16_t value);
+  // The status texts, rebuilt only when what they show changes (no text work per frame).
+  struct HudText {
+    int key = INT32_MIN;
+    int16_t language = -1;
+    std::string text;
+  };
+  HudText hudBomb, hudScore, hudKeys;
 
   // Sound through the bank.
   void PlaySound(int32_t SoundIndex, int32_t SoundVolume);

@@ -1,7 +1,15 @@
 #pragma once
 // Start-up, LeaveIntro and shut-down: the program's fixed order of steps across the screens.
+#include <string>
+
 class Trans;
 
 void StartUp(Trans& trans);     // the story screen's load handler
 void LeaveIntro(Trans& trans);  // leaves the story screen for the front end
 void ShutDown(Trans& trans);    // EXIT on the main menu
+
+// The game keeps its own files beside the program when that folder is writable ("portable");
+// otherwise in $XDG_DATA_HOME/orvanto/ (or ~/.local/share/orvanto/), created on demand.
+std::string ChooseDataFolder(const std::string& appFolder);
+// Ends a folder name in exactly one "/".
+std::string WithSeparator(std::string folder);

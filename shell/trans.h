@@ -60,6 +60,14 @@ class Trans {
   bool WriteHeroPick(int16_t heroPick) const;
 
   void PlayWave(const std::string& file, bool async);  // appFolder + file through the wave player
+
+  // Screens and the pointer through the window (also without one, in headless tests: a
+  // screen's shown state is then just its `visible` field, and the pointer counter is kept here).
+  void ShowScreen(plat::Screen& s);
+  void HideScreen(plat::Screen& s);
+  bool ScreenShown(const plat::Screen& s) const;
+  void ShowCursor(bool show);
+  int cursorCounter = 0;
 };
 
 // "nearest": rounding to the nearest integer with halves to the even neighbour.

@@ -39,6 +39,10 @@ class Screen : public Element {
   uint64_t DeepVersion() const override;
 };
 
+// The whole factor the display is divided by: the largest that keeps the logical screen at
+// least 800 x 600 (1 for displays smaller than that).
+int LogicalScale(int displayWidth, int displayHeight);
+
 struct AppOptions {
   bool headless = false;      // SDL's dummy video and audio drivers, off-screen only
   bool windowed = false;      // start in a 1024 x 768 window instead of full screen
@@ -91,15 +95,20 @@ class App {
 
   // Pointer: the game's own 32 x 32 arrow, behind a show/hide counter (shown when >= 0).
   int ShowCursor(bool show);
-  void SetCursorPicture(const Picture& arrow);  // black-keyed? no: key RGB(255,0,128)
+  // The arrow picture, with RGB(255,0,128) transparent; the hot spot is its top-left corner.
+  void SetCursorPicture(const Picture& arrow);
   void GetCursorPos(int& x, int& y) const;      // logical pixels
+  bool CursorVisible() const;                   // the counter is at 0 or above
 
   // Full screen <-> 1024 x 768 window (F11, Alt+Enter); the choice is kept by the caller.
   void ToggleFullscreen();
   bool Fullscreen() const;
   std::function<void(bool)> onFullscreenChanged;
+  // Minimizes the window (the help document is then in view).
+  void Minimize();
 
-  // Tests: inject input as the player would.
+  // Tests: inject input as the player would. A key down of Enter, Esc, Back, Space or Tab
+  // also types its character (KeyPress 13, 27, 8, 32, 9), as the real keyboard does.
   void InjectKeyDown(int keyCode);
   void InjectKeyUp(int keyCode);
   void InjectChar(int charCode);

@@ -30,10 +30,20 @@ class Element {
   virtual void Draw(Picture& target, int ox, int oy) const;
   // Topmost visible element under (x, y) in this element's coordinates (itself or a child).
   const Element* HitTest(int x, int y) const;
+  // Offset of the children's origin from this element's top-left (a picture box's border).
+  virtual int ClientInset() const { return 0; }
   // Bumped when a property that changes the look is set through a setter.
   uint64_t version = 0;
   void Changed() { ++version; }
+  // A fingerprint of everything that shows: this element's version, visibility, place and
+  // size, and its visible children's fingerprints. It changes whenever the look may have
+  // changed, also when fields were set directly; equal values mean "nothing to redraw".
   virtual uint64_t DeepVersion() const;
+
+ protected:
+  // Draws the visible children with this element's client area clipped.
+  void DrawChildren(Picture& target, int ox, int oy) const;
+  uint64_t ChildrenVersion() const;
 };
 
 enum class Align { Left, Center, Right };
@@ -52,12 +62,14 @@ class Label : public Element {
   void SetCaption(const std::string& text) { if (text != caption) { caption = text; Changed(); } }
   void SetColors(Rgb fore, Rgb back) { if (fore != foreColor || back != backColor) { foreColor = fore; backColor = back; Changed(); } }
   void Draw(Picture& target, int ox, int oy) const override;
+  uint64_t DeepVersion() const override;
   // The wrapped lines as they are drawn.
   std::vector<std::string> Lines() const;
 
  private:
+  const std::vector<std::string>& CachedLines() const;
   mutable std::string cacheKey_;
-  mutable Picture cache_;
+  mutable std::vector<std::string> lines_;
 };
 
 // A retained surface with a print position, a font, a draw width and colours.
@@ -82,12 +94,15 @@ class PictureBox : public Element {
   void Print(const std::string& text);
   void Draw(Picture& target, int ox, int oy) const override;
   uint64_t DeepVersion() const override;
+  int ClientInset() const override { return BorderWidth(); }
 };
 
 // A picture element without a border (the picture is not owned when `source` is set).
+// A zero width or height shows the picture at its own size.
 class ImageBox : public Element {
  public:
   Picture pic;
+  const Picture* source = nullptr;  // shown instead of pic when set
   void Draw(Picture& target, int ox, int oy) const override;
   uint64_t DeepVersion() const override;
 };

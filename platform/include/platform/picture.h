@@ -70,6 +70,11 @@ class Picture {
   // Text with a transparent background, top-left of the line box at (x, y). UTF-8.
   void Text(const Font& font, int x, int y, const std::string& text, Rgb c);
 
+  // Drawing keeps inside this rectangle (cut to the picture); containers clip their children
+  // with it. ResetClip opens the whole picture again. Resize resets it as well.
+  void SetClip(int x, int y, int w, int h);
+  void ResetClip();
+
   // Raw pixels for fast loops: Width() * Height() values, row pitch = PitchPixels().
   uint32_t* Pixels();
   const uint32_t* Pixels() const;

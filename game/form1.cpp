@@ -1,0 +1,208 @@
+#include "game/form1.h"
+
+#include <cmath>
+
+#include "platform/app.h"
+#include "platform/files.h"
+
+const Handling kHeroHandling[2] = {
+    {0.8f, 9.0f, 10.0f, 1.0f},   // Mr Zarvell: quick, 20-degree turns, slow missiles
+    {0.6f, 18.0f, 20.0f, 0.5f},  // Quillon: heavier, finer turns, stronger armour
+};
+const Handling kStrongRival = {1.0f, 9.0f, 27.0f, 0.4f};
+
+Form1::Form1(Trans& t) : trans(t) {
+  name = "Form1";
+  caption = "Orvanto";
+  backColor = plat::RGB(0, 0, 0);
+  showInTaskbar = false;
+  visible = false;
+
+  Picture2.name = "Picture2";
+  Picture2.width = 545;
+  Picture2.height = 433;
+  Picture2.backColor = plat::RGB(0, 0, 0);
+  Picture2.SetSize(545, 433);
+
+  Picture4.name = "Picture4";
+  Picture4.left = 0;
+  Picture4.top = 8;
+  Picture4.backColor = plat::RGB(0, 0, 0);
+  Picture4.SetSize(47, 410);
+
+  Picture1.name = "Picture1";
+  Picture1.left = 56;
+  Picture1.top = 0;
+  Picture1.borderStyle = 2;
+  Picture1.backColor = plat::RGB(64, 64, 64);
+  Picture1.drawWidth = 5;
+  Picture1.font = plat::FontSpec{"Arial Black", 8.25, false};
+  Picture1.SetSize(433, 433);
+
+  Picture3.name = "Picture3";
+  Picture3.left = 496;
+  Picture3.top = 8;
+  Picture3.backColor = plat::RGB(0, 0, 0);
+  Picture3.SetSize(47, 410);
+
+  Add(&Picture2);
+  Picture2.Add(&Picture4);
+  Picture2.Add(&Picture1);
+  Picture2.Add(&Picture3);
+
+  for (int i = 0; i < kMissiles; ++i) missileX[i] = -1, missileY[i] = 0, missileAngle[i] = 0;
+  for (int i = 0; i < kHunters; ++i) hunterX[i] = -1, hunterY[i] = 0, hunterHomeX[i] = 0, hunterHomeY[i] = 0;
+  for (int i = 0; i < kShots; ++i) shotX[i] = -1, shotY[i] = 0, shotAngle[i] = 0, shotHomeX[i] = 0, shotHomeY[i] = 0;
+  for (int i = 0; i < kRivalMissiles; ++i) rivalMissileX[i] = -1, rivalMissileY[i] = 0, rivalMissileAngle[i] = 0;
+  for (int i = 0; i < kUfos; ++i) ufoX[i] = -1, ufoY[i] = 0, ufoState[i] = 126;
+  for (int i = 0; i < kTrail; ++i) trailX[i] = 23, trailY[i] = 23;
+  collisionMask.assign(size_t(73) * 100 * 100, 0);
+}
+
+Form1::~Form1() {
+  if (timerId >= 0 && trans.sys.app) trans.sys.app->SetTimerEnabled(timerId, false);
+}
+
+void Form1::Activate() {
+  int screenW = trans.sys.app ? trans.sys.app->Width() : width;
+  int screenH = trans.sys.app ? trans.sys.app->Height() : height;
+  Picture2.left = (screenW - Picture2.width) / 2.0;
+  Picture2.top = (screenH - Picture2.height) / 2.0;
+  Changed();
+}
+
+namespace {
+
+void ShowProgress(Trans& trans, const std::string& percent) {
+  if (!trans.intro) return;
+  trans.intro->SetCaptionText(trans.PickText("Spel wordt geladen...", "Loading the game...") + percent);
+  trans.intro->RepaintCaption();
+}
+
+// A picture that cannot be loaded stays empty; every drawing of it is then a no-op.
+void LoadPicture(plat::Picture& pic, const std::string& path) {
+  if (!pic.Load(path)) pic.Reset();
+}
+
+}  // namespace
+
+void Form1::Load() {
+  if (loaded) return;  // created once; a second LeaveIntro changes nothing
+  loaded = true;
+  const std::string& dir = trans.appFolder;
+
+  snd.Load(trans);
+  worldState = stateNoWorld;
+
+  for (int i = 0; i < 18; ++i) {
+    std::string path = dir + "tile" + std::to_string(i) + ".gif";
+    if (plat::FileExists(path)) LoadPicture(Temper[i], path);
+  }
+  LoadPicture(pctFrozen, dir + "frozen.gif");
+  LoadPicture(pctShield, dir + "shield.gif");
+  LoadPicture(pctBomb, dir + "bomb.gif");
+  LoadPicture(pctTile9, dir + "tile9.gif");
+  LoadPicture(pctTile14, dir + "tile14.gif");
+  LoadPicture(pctHealth, dir + "health.jpg");
+  for (int k = 1; k <= 7; ++k) LoadPicture(pctExplo[k - 1], dir + "explo " + std::to_string(k) + ".gif");
+
+  trans.OpenMidi(dir + "tarquel-jaywalkin.mid", "orvmid1");
+  ShowProgress(trans, " 7 %");
+  trans.OpenMidi(dir + "tarquel-the_chaos_warrior.mid", "orvmid2");
+  ShowProgress(trans, " 14 %");
+  trans.OpenMidi(dir + "tarquel-the_great_river_race.mid", "orvmid3");
+  ShowProgress(trans, " 21 %");
+
+  // Hero 0 flies in 20-degree steps and has only the odd frames; hero 1 has all of 37..72.
+  for (int n = 0; n <= 72; ++n) {
+    if (n % 2 == 0 && n <= 36) continue;
+    LoadPicture(SH1[n], dir + "SH1 " + std::to_string(n) + ".bmp");
+    LoadPicture(SH2[n], dir + "SH2 " + std::to_string(n) + ".bmp");
+    ShowProgress(trans, " " + std::to_string(n + 27) + " %");
+  }
+
+  // zwart.ini: for each frame with pictures, columns 1..99 of 100 rows; a short file leaves
+  // the rest clear.
+  collisionMask.assign(size_t(73) * 100 * 100, 0);
+  if (auto bytes = plat::ReadFileBytes(dir + "zwart.ini", 1u << 20)) {
+    size_t pos = 0;
+    for (int f = 1; f <= 72 && pos < bytes->size(); ++f) {
+      if (f % 2 == 0 && f <= 36) continue;
+      for (int x = 1; x <= 99 && pos < bytes->size(); ++x)
+        for (int y = 0; y <= 99 && pos < bytes->size(); ++y)
+          collisionMask[(size_t(f) * 100 + size_t(x)) * 100 + size_t(y)] = (*bytes)[pos++] != 0;
+    }
+  }
+
+  if (trans.sys.app && timerId < 0) timerId = trans.sys.app->AddTimer(0.04, [this] { FrameTick(); });
+}
+
+void Form1::Begin(const std::string& Level, int16_t LevelNr, uint8_t H0P1, int16_t zScore, float TotalT) {
+  worldNumber = LevelNr;
+  // Any hero other than 0 is the second one; the frame tables have room for two heroes only.
+  hero = H0P1 == 0 ? 0 : 1;
+  score = zScore;
+  totalTime = TotalT;
+  keys = 0;
+  const Handling& h = kHeroHandling[hero];
+  thrustAccel = h.thrustAccel;
+  turnDivisor = h.turnDivisor;
+  missileSpeed = h.missileSpeed;
+  armourFactor = h.armourFactor;
+  for (float& x : missileX) x = -1;
+  for (float& x : hunterX) x = -1;
+  for (float& x : rivalMissileX) x = -1;
+  for (float& x : shotX) x = -1;
+  shieldTime = -126;
+  stunTime = -126;
+  rivalX = noRival;
+  paused = false;
+  if (!LaadWereld(Level)) {
+    // A world that cannot be read is lost at once: the next second tick shows the failure panel
+    // instead of leaving a running game on a stale map.
+    worldState = stateDestroyedFailed;
+  }
+}
+
+void Form1::FrameTick() {
+  plat::Clock* clock = trans.sys.clock;
+  if (!clock) return;
+  // Frames are at least 0.04 s apart; the absolute difference lets a backwards jump
+  // (midnight) through at once instead of stalling.
+  double waited = std::fabs(clock->Now() - lastFrameTime);
+  if (waited < 0.04) clock->Sleep(0.04 - waited);
+  lastFrameTime = clock->Now();
+  SecondTick();
+  if (!trans.ScreenShown(*this) || paused) return;
+  if (trans.intro && trans.ScreenShown(trans.intro->View())) return;
+  RunFrame();
+}
+
+void Form1::RunFrame() {
+  if (worldState >= -6 && worldState <= 0) {
+    // The bomb goes off: only the shaking snapshot and the instruments are drawn.
+    if (!BlastDisplay()) return;
+  } else {
+    bool ending = (worldState >= -300 && worldState <= -294) || (worldState >= -406 && worldState <= -400);
+    if (ending) arrowKeyDown[37] = arrowKeyDown[38] = arrowKeyDown[39] = false;
+    if (stunTime < 1) StepFlight();
+    DrawMapPass();
+    if (rivalX != noRival) StepRivalMissiles();
+    StepMissiles();
+    StepHunters();
+    StepShots();
+    if (ufoCount > 0) StepUfos();
+    if (CheckShipCollision()) CollisionResponse();
+    if (rivalX != noRival) StepRival();
+    PushTrail();
+    if (!(worldState >= -300 && worldState <= -294)) DrawShip();
+    UpdateSafeTile();
+    ExitTest();
+  }
+  if (timerTag == "1") return;  // the snapshot frame carries no instruments
+  EndOfWorldTexts();
+  DrawHud();
+}
+
+void Form1::PlaySound(int32_t SoundIndex, int32_t SoundVolume) { snd.PlaySound(trans, SoundIndex, SoundVolume); }
+void Form1::PlaySoundRef(int32_t SoundIndex, int32_t& SoundVolume) { snd.PlaySound(trans, SoundIndex, SoundVolume); }

@@ -1,0 +1,222 @@
+// Fonts by face name, text measuring and text drawing with a transparent background.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "font_impl.h"
+#include "picture_impl.h"
+
+namespace plat {
+
+namespace {
+
+// Windows-1252's 0x80..0x9F block; 0 marks the five unused codes.
+constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+uint32_t Cp1252ToCodePoint(uint8_t b) {
+  if (b >= 0x80 && b <= 0x9F) return kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : 0xFFFD;
+  return b;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+
+// Length of the valid UTF-8 sequence at s[i], or 0.
+size_t Utf8SeqLen(const std::string& s, size_t i, uint32_t& cp) {
+  auto b = uint8_t(s[i]);
+  size_t n;
+  if (b < 0x80) { cp = b; return 1; }
+  if ((b & 0xE0) == 0xC0) { n = 2; cp = b & 0x1F; }
+  else if ((b & 0xF0) == 0xE0) { n = 3; cp = b & 0x0F; }
+  else if ((b & 0xF8) == 0xF0) { n = 4; cp = b & 0x07; }
+  else return 0;
+  if (i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    auto c = uint8_t(s[i + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::vector<uint32_t> DecodeUtf8(const std::string& text) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp;
+    size_t n = Utf8SeqLen(text, i, cp);
+    if (n == 0) { out.push_back(Cp1252ToCodePoint(uint8_t(text[i]))); ++i; }
+    else { out.push_back(cp); i += n; }
+  }
+  return out;
+}
+
+std::string SanitizeUtf8(const std::string& text) {
+  bool valid = true;
+  for (size_t i = 0; i < text.size() && valid;) {
+    uint32_t cp;
+    size_t n = Utf8SeqLen(text, i, cp);
+    if (n == 0 || cp == 0) valid = false;
+    i += n;
+  }
+  if (valid) return text;
+  std::string out;
+  for (uint32_t cp : DecodeUtf8(text))
+    if (cp != 0) AppendUtf8(out, cp);
+  return out;
+}
+
+int CodePointToCp1252(uint32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return int(cp);
+  for (int i = 0; i < 32; ++i)
+    if (kCp1252High[i] && kCp1252High[i] == cp) return 0x80 + i;
+  return -1;
+}
+
+// --- Fonts ---
+
+const TextMask& Font::Impl::Mask(const std::string& utf8) const {
+  auto it = masks.find(utf8);
+  if (it != masks.end()) return it->second;
+  // The screens print a bounded set of strings; a runaway cache is simply started afresh.
+  if (masks.size() > 4096) masks.clear();
+  TextMask m;
+  std::string text = SanitizeUtf8(utf8);
+  if (ttf && !text.empty()) {
+    SDL_Surface* s = TTF_RenderUTF8_Blended(ttf, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (s) {
+      SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      if (argb) {
+        m.w = argb->w;
+        m.h = argb->h;
+        m.alpha.resize(size_t(m.w) * m.h);
+        for (int y = 0; y < m.h; ++y) {
+          auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+          for (int x = 0; x < m.w; ++x) m.alpha[size_t(y) * m.w + x] = uint8_t(row[x] >> 24);
+        }
+        if (argb != s) SDL_FreeSurface(argb);
+      }
+      SDL_FreeSurface(s);
+    }
+  } else if (!text.empty()) {
+    // No font file: an outlined box per character, so the text still takes its place.
+    auto cps = DecodeUtf8(text);
+    int cw = pixelSize / 2 + 1;
+    m.w = int(cps.size()) * cw;
+    m.h = lineHeight;
+    m.alpha.assign(size_t(m.w) * m.h, 0);
+    for (size_t i = 0; i < cps.size(); ++i) {
+      if (cps[i] == ' ') continue;
+      int x0 = int(i) * cw, x1 = x0 + cw - 2, y0 = lineHeight / 5, y1 = lineHeight - lineHeight / 5 - 1;
+      for (int x = x0; x <= x1; ++x) m.alpha[size_t(y0) * m.w + x] = m.alpha[size_t(y1) * m.w + x] = 255;
+      for (int y = y0; y <= y1; ++y) m.alpha[size_t(y) * m.w + x0] = m.alpha[size_t(y) * m.w + x1] = 255;
+    }
+  }
+  return masks.emplace(utf8, std::move(m)).first->second;
+}
+
+int Font::Impl::Width(const std::string& utf8) const {
+  if (utf8.empty()) return 0;
+  auto it = masks.find(utf8);
+  if (it != masks.end()) return it->second.w;
+  std::string text = SanitizeUtf8(utf8);
+  if (!ttf) return int(DecodeUtf8(text).size()) * (pixelSize / 2 + 1);
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(ttf, text.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Font::~Font() = default;
+
+int Font::LineHeight() const { return impl_->lineHeight; }
+int Font::TextWidth(const std::string& utf8) const { return impl_->Width(utf8); }
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(uint8_t(c)));
+  return s;
+}
+
+std::string FontFile(const FontSpec& spec) {
+  // Lato Black is heavy enough to stand in for Arial Black with or without bold.
+  if (Lower(spec.face) == "arial black") return "/usr/share/fonts/truetype/lato/Lato-Black.ttf";
+  return spec.bold ? "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"
+                   : "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+}
+
+std::unique_ptr<Font> OpenFont(const FontSpec& spec) {
+  auto impl = std::make_unique<Font::Impl>();
+  double points = std::clamp(spec.points, 1.0, 200.0);
+  impl->pixelSize = std::max(1, int(std::lround(points * 96.0 / 72.0)));
+  impl->lineHeight = std::max(1, int(std::lround(impl->pixelSize * 1.2)));
+  if (TTF_WasInit() || TTF_Init() == 0) {
+    // Quarter points at 24 dpi: the size in pixels is points * 96 / 72, fractions kept.
+    impl->ttf = TTF_OpenFontDPI(FontFile(spec).c_str(), int(std::lround(points * 4)), 24, 24);
+    if (impl->ttf) impl->lineHeight = TTF_FontHeight(impl->ttf);
+  }
+  return std::make_unique<Font>(std::move(impl));
+}
+
+}  // namespace
+
+const Font& Font::Get(const FontSpec& spec) {
+  // One font object per spec for the whole run: the screens hold references to them.
+  static std::map<std::tuple<std::string, double, bool>, std::unique_ptr<Font>> fonts;
+  auto key = std::make_tuple(Lower(spec.face), spec.points, spec.bold);
+  auto it = fonts.find(key);
+  if (it == fonts.end()) it = fonts.emplace(key, OpenFont(spec)).first;
+  return *it->second;
+}
+
+// --- Text on pictures ---
+
+void Picture::Text(const Font& font, int x, int y, const std::string& text, Rgb c) {
+  if (!impl_->surface || text.empty()) return;
+  ++version_;
+  const TextMask& m = font.impl()->Mask(text);
+  const Impl& d = *impl_;
+  int x0 = std::max(x, d.clipX0), x1 = std::min(x + m.w, d.clipX1);
+  int y0 = std::max(y, d.clipY0), y1 = std::min(y + m.h, d.clipY1);
+  const uint32_t cr = (c >> 16) & 255, cg = (c >> 8) & 255, cb = c & 255;
+  for (int py = y0; py < y1; ++py) {
+    const uint8_t* a = m.alpha.data() + size_t(py - y) * m.w - x;
+    uint32_t* row = d.Row(py);
+    for (int px = x0; px < x1; ++px) {
+      uint32_t al = a[px];
+      if (al == 0) continue;
+      if (al == 255) { row[px] = c & 0xFFFFFFu; continue; }
+      uint32_t v = row[px], inv = 255 - al;
+      uint32_t r = (cr * al + ((v >> 16) & 255) * inv + 127) / 255;
+      uint32_t g = (cg * al + ((v >> 8) & 255) * inv + 127) / 255;
+      uint32_t b = (cb * al + (v & 255) * inv + 127) / 255;
+      row[px] = (r << 16) | (g << 8) | b;
+    }
+  }
+}
+
+}  // namespace plat

@@ -1,0 +1,308 @@
+// Pictures and their drawing primitives. Everything is done on the pixels directly: the rules
+// (end points included, rings that tile a disc, flat-ended wide lines) are easier to keep
+// exact here than through a renderer, and the loops are short.
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "picture_impl.h"
+#include "platform/files.h"
+
+namespace plat {
+
+SDL_Surface* NewXrgbSurface(int w, int h) {
+  if (w <= 0 || h <= 0) return nullptr;
+  return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+}
+
+Picture::Picture() : impl_(std::make_unique<Impl>()) {}
+Picture::Picture(int w, int h, Rgb fill) : Picture() { Resize(w, h, fill); }
+Picture::~Picture() = default;
+Picture::Picture(Picture&& o) noexcept : impl_(std::move(o.impl_)), version_(o.version_ + 1) {
+  o.impl_ = std::make_unique<Impl>();
+  ++o.version_;
+}
+Picture& Picture::operator=(Picture&& o) noexcept {
+  if (this != &o) {
+    impl_ = std::move(o.impl_);
+    o.impl_ = std::make_unique<Impl>();
+    // Both sides changed their look; keep the counters moving forward.
+    version_ = std::max(version_, o.version_) + 1;
+    ++o.version_;
+  }
+  return *this;
+}
+
+Picture Picture::Clone() const {
+  Picture p;
+  if (impl_->surface) {
+    p.Resize(Width(), Height());
+    for (int y = 0; y < Height(); ++y) std::memcpy(p.impl_->Row(y), impl_->Row(y), size_t(Width()) * 4);
+  }
+  return p;
+}
+
+int Picture::Width() const { return impl_->W(); }
+int Picture::Height() const { return impl_->H(); }
+bool Picture::Empty() const { return impl_->surface == nullptr; }
+
+void Picture::Resize(int w, int h, Rgb fill) {
+  if (impl_->surface) { SDL_FreeSurface(impl_->surface); impl_->surface = nullptr; }
+  impl_->surface = NewXrgbSurface(w, h);
+  impl_->ResetClip();
+  ++version_;
+  if (impl_->surface) Clear(fill);
+}
+
+void Picture::Reset() { Resize(0, 0); }
+
+bool Picture::Load(const std::string& path) {
+  auto bytes = ReadFileBytes(path);
+  if (!bytes || bytes->empty()) return false;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+  if (!rw) return false;
+  // IMG_Load_RW looks at the content, so a GIF with any name loads.
+  SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+  if (!loaded) return false;
+  SDL_Surface* conv = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+  SDL_FreeSurface(loaded);
+  if (!conv) return false;
+  if (impl_->surface) SDL_FreeSurface(impl_->surface);
+  impl_->surface = conv;
+  // The unused byte is not guaranteed to be zero after conversion; pixel values are 0x00RRGGBB.
+  for (int y = 0; y < conv->h; ++y) {
+    uint32_t* row = impl_->Row(y);
+    for (int x = 0; x < conv->w; ++x) row[x] &= 0xFFFFFFu;
+  }
+  impl_->ResetClip();
+  ++version_;
+  return true;
+}
+
+bool Picture::SaveBmp(const std::string& path) const {
+  if (!impl_->surface) return false;
+  // An XRGB surface has no alpha mask, so SDL writes it as a 24-bit bitmap.
+  return SDL_SaveBMP(impl_->surface, path.c_str()) == 0;
+}
+
+void Picture::SetClip(int x, int y, int w, int h) {
+  impl_->clipX0 = std::clamp(x, 0, Width());
+  impl_->clipY0 = std::clamp(y, 0, Height());
+  impl_->clipX1 = std::clamp(x + std::max(w, 0), impl_->clipX0, Width());
+  impl_->clipY1 = std::clamp(y + std::max(h, 0), impl_->clipY0, Height());
+}
+
+void Picture::ResetClip() { impl_->ResetClip(); }
+
+void Picture::Clear(Rgb c) {
+  if (!impl_->surface) return;
+  c &= 0xFFFFFFu;
+  for (int y = 0; y < Height(); ++y) std::fill_n(impl_->Row(y), Width(), c);
+  ++version_;
+}
+
+int64_t Picture::GetPixel(int x, int y) const {
+  if (!impl_->surface || x < 0 || y < 0 || x >= Width() || y >= Height()) return -1;
+  return int64_t(impl_->Row(y)[x] & 0xFFFFFFu);
+}
+
+namespace {
+
+// A horizontal run [x0, x1] on row y, cut to the clip rectangle.
+inline void Span(Picture::Impl& p, int y, int x0, int x1, Rgb c) {
+  if (y < p.clipY0 || y >= p.clipY1) return;
+  x0 = std::max(x0, p.clipX0);
+  x1 = std::min(x1, p.clipX1 - 1);
+  if (x0 > x1) return;
+  std::fill(p.Row(y) + x0, p.Row(y) + x1 + 1, c);
+}
+
+inline void Plot(Picture::Impl& p, int x, int y, Rgb c) {
+  if (x >= p.clipX0 && x < p.clipX1 && y >= p.clipY0 && y < p.clipY1) p.Row(y)[x] = c;
+}
+
+// The x values on one row for which lo <= a*x + b <= hi, as [from, to] (empty when from > to).
+inline void SolveRange(double a, double b, double lo, double hi, double& from, double& to) {
+  if (std::fabs(a) < 1e-12) {
+    if (b >= lo && b <= hi) { from = -1e18; to = 1e18; } else { from = 1; to = 0; }
+    return;
+  }
+  double p = (lo - b) / a, q = (hi - b) / a;
+  from = std::min(p, q);
+  to = std::max(p, q);
+}
+
+}  // namespace
+
+void Picture::SetPixel(int x, int y, Rgb c) {
+  if (!impl_->surface) return;
+  Plot(*impl_, x, y, c & 0xFFFFFFu);
+  ++version_;
+}
+
+void Picture::Line(int x1, int y1, int x2, int y2, int width, Rgb c) {
+  if (!impl_->surface) return;
+  ++version_;
+  c &= 0xFFFFFFu;
+  Impl& p = *impl_;
+  width = std::clamp(width, 1, 10);
+  if (width == 1) {
+    // Bresenham, both end points drawn.
+    int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+      Plot(p, x1, y1, c);
+      if (x1 == x2 && y1 == y2) break;
+      int e2 = 2 * err;
+      if (e2 >= dy) { err += dy; x1 += sx; }
+      if (e2 <= dx) { err += dx; y1 += sy; }
+    }
+    return;
+  }
+  // Wide line: the pixels whose centres lie in the rectangle that runs from end to end
+  // (flat ends) and spans width/2 either side of the ideal line, half-open across so a
+  // width-w line is exactly w pixels thick. The ends are put in one order first so that a
+  // line and its reverse cover the same pixels.
+  if (x2 < x1 || (x2 == x1 && y2 < y1)) { std::swap(x1, x2); std::swap(y1, y2); }
+  const double half = width / 2.0, eps = 1e-7;
+  const double ddx = x2 - x1, ddy = y2 - y1, len = std::sqrt(ddx * ddx + ddy * ddy);
+  if (len == 0) {
+    int x0 = x1 - width / 2, y0 = y1 - width / 2;
+    for (int y = y0; y < y0 + width; ++y) Span(p, y, x0, x0 + width - 1, c);
+    return;
+  }
+  const double ux = ddx / len, uy = ddy / len;
+  int yTop = std::max(std::min(y1, y2) - width, p.clipY0), yBottom = std::min(std::max(y1, y2) + width, p.clipY1 - 1);
+  for (int y = yTop; y <= yBottom; ++y) {
+    double ry = y - y1;
+    // along = (x - x1)*ux + ry*uy, across = -(x - x1)*uy + ry*ux
+    double a0, a1, c0, c1;
+    SolveRange(ux, ry * uy - x1 * ux, -eps, len + eps, a0, a1);
+    SolveRange(-uy, ry * ux + x1 * uy, -half - eps, half - eps, c0, c1);
+    double from = std::max(a0, c0), to = std::min(a1, c1);
+    if (from > to) continue;
+    int xs = int(std::ceil(from)), xe = int(std::floor(to));
+    // Keep the strict upper edge of the across range strict.
+    if (xe >= xs) Span(p, y, xs, xe, c);
+  }
+}
+
+void Picture::Circle(int cx, int cy, int r, Rgb c) {
+  if (!impl_->surface || r < 0) return;
+  ++version_;
+  c &= 0xFFFFFFu;
+  // round(d) == r  <=>  (2r - 1)^2 <= 4 d^2 < (2r + 1)^2; d^2 is whole, so no ties occur.
+  const int64_t lo = int64_t(2 * r - 1) * (2 * r - 1), hi = int64_t(2 * r + 1) * (2 * r + 1);
+  for (int dy = -r; dy <= r; ++dy)
+    for (int dx = -r; dx <= r; ++dx) {
+      int64_t d4 = 4 * (int64_t(dx) * dx + int64_t(dy) * dy);
+      if ((r == 0 || d4 >= lo) && d4 < hi) Plot(*impl_, cx + dx, cy + dy, c);
+    }
+}
+
+void Picture::Dot(double cx, double cy, int diameter, Rgb c) {
+  if (!impl_->surface) return;
+  ++version_;
+  c &= 0xFFFFFFu;
+  int px = int(std::nearbyint(cx)), py = int(std::nearbyint(cy));
+  if (diameter <= 1) { Plot(*impl_, px, py, c); return; }
+  // A disc in a diameter-sized square whose middle is the rounded centre.
+  int x0 = px - diameter / 2, y0 = py - diameter / 2;
+  double mx = x0 + (diameter - 1) / 2.0, my = y0 + (diameter - 1) / 2.0, rr = diameter * diameter / 4.0;
+  for (int y = y0; y < y0 + diameter; ++y) {
+    double ry = (y - my) * (y - my);
+    if (ry > rr) continue;
+    double w = std::sqrt(rr - ry);
+    int xs = int(std::ceil(mx - w - 1e-9)), xe = int(std::floor(mx + w + 1e-9));
+    Span(*impl_, y, std::max(xs, x0), std::min(xe, x0 + diameter - 1), c);
+  }
+}
+
+void Picture::FillBox(int x1, int y1, int x2, int y2, Rgb c) {
+  if (!impl_->surface) return;
+  ++version_;
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  for (int y = std::max(y1, impl_->clipY0); y <= std::min(y2, impl_->clipY1 - 1); ++y) Span(*impl_, y, x1, x2, c & 0xFFFFFFu);
+}
+
+void Picture::Box(int x1, int y1, int x2, int y2, Rgb c) {
+  if (!impl_->surface) return;
+  ++version_;
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  c &= 0xFFFFFFu;
+  Span(*impl_, y1, x1, x2, c);
+  Span(*impl_, y2, x1, x2, c);
+  for (int y = y1 + 1; y < y2; ++y) { Plot(*impl_, x1, y, c); Plot(*impl_, x2, y, c); }
+}
+
+namespace {
+
+// Cuts a copy of (sx, sy, w, h) from src to (dx, dy) on dst to both pictures; false when
+// nothing is left.
+bool ClipCopy(const Picture::Impl& dst, const Picture::Impl& src, int& dx, int& dy, int& sx, int& sy, int& w, int& h) {
+  if (!dst.surface || !src.surface || w <= 0 || h <= 0) return false;
+  if (sx < 0) { dx -= sx; w += sx; sx = 0; }
+  if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+  w = std::min(w, src.W() - sx);
+  h = std::min(h, src.H() - sy);
+  if (dx < dst.clipX0) { int k = dst.clipX0 - dx; sx += k; w -= k; dx = dst.clipX0; }
+  if (dy < dst.clipY0) { int k = dst.clipY0 - dy; sy += k; h -= k; dy = dst.clipY0; }
+  w = std::min(w, dst.clipX1 - dx);
+  h = std::min(h, dst.clipY1 - dy);
+  return w > 0 && h > 0;
+}
+
+}  // namespace
+
+void Picture::Blit(const Picture& src, int dx, int dy) { Blit(src, dx, dy, 0, 0, src.Width(), src.Height()); }
+
+void Picture::Blit(const Picture& src, int dx, int dy, int sx, int sy, int sw, int sh) {
+  ++version_;
+  if (!ClipCopy(*impl_, *src.impl_, dx, dy, sx, sy, sw, sh)) return;
+  // memmove: a picture may be copied onto itself.
+  if (&src == this && dy > sy) {
+    for (int y = sh - 1; y >= 0; --y) std::memmove(impl_->Row(dy + y) + dx, src.impl_->Row(sy + y) + sx, size_t(sw) * 4);
+  } else {
+    for (int y = 0; y < sh; ++y) std::memmove(impl_->Row(dy + y) + dx, src.impl_->Row(sy + y) + sx, size_t(sw) * 4);
+  }
+}
+
+void Picture::TransparentBlit(const Picture& src, int dx, int dy, int sx, int sy, int sw, int sh, Rgb key) {
+  ++version_;
+  if (!ClipCopy(*impl_, *src.impl_, dx, dy, sx, sy, sw, sh)) return;
+  key &= 0xFFFFFFu;
+  for (int y = 0; y < sh; ++y) {
+    const uint32_t* s = src.impl_->Row(sy + y) + sx;
+    uint32_t* d = impl_->Row(dy + y) + dx;
+    for (int x = 0; x < sw; ++x) {
+      uint32_t v = s[x] & 0xFFFFFFu;
+      d[x] = v == key ? d[x] : v;
+    }
+  }
+}
+
+void Picture::BlitScaled(const Picture& src, int dx, int dy, int factor) {
+  ++version_;
+  if (factor <= 1) { Blit(src, dx, dy); return; }
+  if (!impl_->surface || !src.impl_->surface) return;
+  const Impl& d = *impl_;
+  int yStart = std::max(dy, d.clipY0), yEnd = std::min(dy + src.Height() * factor, d.clipY1);
+  int xStart = std::max(dx, d.clipX0), xEnd = std::min(dx + src.Width() * factor, d.clipX1);
+  for (int y = yStart; y < yEnd; ++y) {
+    const uint32_t* s = src.impl_->Row((y - dy) / factor);
+    uint32_t* row = d.Row(y);
+    for (int x = xStart; x < xEnd; ++x) row[x] = s[(x - dx) / factor];
+  }
+}
+
+// Whoever takes the pixels for writing changes the picture.
+uint32_t* Picture::Pixels() { ++version_; return impl_->surface ? impl_->Row(0) : nullptr; }
+const uint32_t* Picture::Pixels() const { return impl_->surface ? impl_->Row(0) : nullptr; }
+int Picture::PitchPixels() const { return impl_->surface ? impl_->surface->pitch / 4 : 0; }
+
+}  // namespace plat
