@@ -23,7 +23,7 @@ run: build
 	cd $(BUILD)/game && ./orvanto
 
 $(ASAN)/CMakeCache.txt: | setup
-	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DORVANTO_SANITIZE=ON -DORVANTO_WERROR=ON
+	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DORVANTO_SANITIZE=ON -DORVANTO_WERROR=ON -DORVANTO_DATA=OFF
 
 asan: setup $(ASAN)/CMakeCache.txt
 	$(CMAKE) --build $(ASAN) -j $(JOBS)
