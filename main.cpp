@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
   trans.sys.mci = audio.mci.get();
   trans.sys.dialogs = dialogs.get();
   trans.appFolder = WithSeparator(plat::ProgramFolder());
+  // An installed program finds its data in share/orvanto beside its bin folder.
+  if (!plat::FileExists(trans.appFolder + "world1.wld") &&
+      plat::FileExists(trans.appFolder + "../share/orvanto/world1.wld"))
+    trans.appFolder += "../share/orvanto/";
   trans.dataFolder = ChooseDataFolder(trans.appFolder);
 
   Form1 form1(trans);

@@ -43,7 +43,32 @@ imgio::Image VehicleFrame(const std::string& svg, double degrees) {
   }
   // Column 0 never takes part in the collision test, so keep it empty in the picture too.
   for (int y = 0; y < img.h; ++y) img.at(0, y) = imgio::Rgb(0, 0, 0);
+  FillPinholes(img);
   return img;
+}
+
+void FillPinholes(imgio::Image& img) {
+  // Black that cannot reach the border is a pinhole left by the hard alpha cut between two
+  // parts; it would show the map through the vehicle. Give it the outline colour.
+  const uint32_t black = imgio::Rgb(0, 0, 0);
+  std::vector<uint8_t> outside(img.px.size(), 0);
+  std::vector<int> todo;
+  auto push = [&](int x, int y) {
+    if (!img.inside(x, y)) return;
+    size_t i = size_t(y) * img.w + x;
+    if (outside[i] || img.px[i] != black) return;
+    outside[i] = 1;
+    todo.push_back(int(i));
+  };
+  for (int x = 0; x < img.w; ++x) { push(x, 0); push(x, img.h - 1); }
+  for (int y = 0; y < img.h; ++y) { push(0, y); push(img.w - 1, y); }
+  while (!todo.empty()) {
+    int i = todo.back(), x = i % img.w, y = i / img.w;
+    todo.pop_back();
+    push(x + 1, y); push(x - 1, y); push(x, y + 1); push(x, y - 1);
+  }
+  for (size_t i = 0; i < img.px.size(); ++i)
+    if (img.px[i] == black && !outside[i]) img.px[i] = imgio::Rgb(28, 28, 36);
 }
 
 void PaintOver(imgio::Image& dst, const imgio::Image& src, int x0, int y0) {

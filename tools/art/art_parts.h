@@ -23,6 +23,9 @@ std::string Turned(const std::string& svg, double degrees);
 // black inside the vehicle (black is the frame's see-through colour).
 imgio::Image VehicleFrame(const std::string& svg, double degrees);
 
+// Gives black pixels that are enclosed by the picture (not joined to its border) a dark grey.
+void FillPinholes(imgio::Image& img);
+
 // Paints `src` over `dst` with its alpha, top-left at (x, y).
 void PaintOver(imgio::Image& dst, const imgio::Image& src, int x, int y);
 
@@ -33,6 +36,6 @@ void MakeVehicles(const std::string& artDir, const std::string& gameDir);
 void MakeTiles(const std::string& artDir, const std::string& gameDir);
 void MakeHud(const std::string& artDir, const std::string& gameDir);
 void MakeFrontEnd(const std::string& artDir, const std::string& gameDir);
-void MakeHelp(const std::string& helpDir, const std::string& gameDir);
+void MakeHelp(const std::string& artDir, const std::string& helpDir, const std::string& gameDir);
 
 }  // namespace art

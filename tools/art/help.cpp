@@ -1,7 +1,9 @@
-// The help documents: each page of data/help becomes one self-contained file, its pictures
-// ("{{tile9.gif}}" in the page) put inline from the pictures made before it.
+// The help documents: each page of data/help becomes one self-contained file. Its pictures are
+// put inline: "{{tile9.svg}}" is a drawing of data/help/pictures or data/art (vector, so the
+// see-through parts stay see-through in a browser), "{{tile1.gif}}" a picture made before.
 #include "art_parts.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace art {
@@ -26,7 +28,18 @@ std::string Base64(const std::string& bytes) {
   return out;
 }
 
-std::string Inline(const std::string& page, const std::string& gameDir) {
+std::string Picture(const std::string& name, const std::string& artDir, const std::string& helpDir,
+                    const std::string& gameDir) {
+  if (name.ends_with(".svg")) {
+    std::string own = helpDir + "/pictures/" + name;
+    return "data:image/svg+xml;base64," + Base64(ReadText(std::filesystem::exists(own) ? own : artDir + "/" + name));
+  }
+  std::string type = name.ends_with(".jpg") ? "jpeg" : name.ends_with(".bmp") ? "bmp" : "gif";
+  return "data:image/" + type + ";base64," + Base64(ReadText(gameDir + "/" + name));
+}
+
+std::string Inline(const std::string& page, const std::string& artDir, const std::string& helpDir,
+                   const std::string& gameDir) {
   std::string out;
   size_t at = 0;
   for (;;) {
@@ -35,8 +48,7 @@ std::string Inline(const std::string& page, const std::string& gameDir) {
     size_t b = page.find("}}", a);
     if (b == std::string::npos) throw std::runtime_error("unclosed picture name in a help page");
     std::string name = page.substr(a + 2, b - a - 2);
-    std::string type = name.ends_with(".jpg") ? "jpeg" : name.ends_with(".bmp") ? "bmp" : "gif";
-    out += page.substr(at, a - at) + "data:image/" + type + ";base64," + Base64(ReadText(gameDir + "/" + name));
+    out += page.substr(at, a - at) + Picture(name, artDir, helpDir, gameDir);
     at = b + 2;
   }
   return out + page.substr(at);
@@ -44,9 +56,9 @@ std::string Inline(const std::string& page, const std::string& gameDir) {
 
 }  // namespace
 
-void MakeHelp(const std::string& helpDir, const std::string& gameDir) {
+void MakeHelp(const std::string& artDir, const std::string& helpDir, const std::string& gameDir) {
   for (const char* name : {"orvanto", "norvanto"}) {
-    std::string page = Inline(ReadText(helpDir + "/" + name + ".html"), gameDir);
+    std::string page = Inline(ReadText(helpDir + "/" + name + ".html"), artDir, helpDir, gameDir);
     imgio::SaveBytes(gameDir + "/" + name + ".hlp", std::vector<uint8_t>(page.begin(), page.end()));
   }
 }

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     art::MakeTiles(art, game);
     art::MakeHud(art, game);
     art::MakeFrontEnd(art, game);
-    art::MakeHelp(help, game);
+    art::MakeHelp(art, help, game);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orvanto_make_art: %s\n", e.what());
     return 1;

@@ -31,7 +31,7 @@ std::string BlastSvg(int k) {
                   "<stop offset='0.65' stop-color='#ff8c1a'/><stop offset='1' stop-color='#c8320a'/></radialGradient>"
                   "<radialGradient id='smoke'><stop offset='0' stop-color='#8a7060'/><stop offset='1' stop-color='#3c2e28'/></radialGradient>"
                   "</defs>";
-  const double radius = 14 + 30 * std::sqrt(t);
+  const double radius = 22 + 24 * std::sqrt(t);
   // Flying debris: short bright streaks that travel outward frame by frame.
   for (int i = 0; i < 12; ++i) {
     double a = i * 0.5236 + rnd.Next() * 0.4, d0 = radius * (0.7 + 0.3 * rnd.Next()), d1 = std::min(47.0, d0 + 6 + 4 * t);

@@ -27,16 +27,15 @@ imgio::Image Icon(const std::string& svg) {
   if (at == std::string::npos) throw std::runtime_error("vehicle drawing has an unexpected view box");
   s.replace(at, box.size(), "viewBox=\"-27 -23 54 46\"");
   imgio::Image img = imgio::RenderSvg(s, 30, 26);
+  // Cut hard like the frames: the icon is also drawn with black see-through, where a soft
+  // edge would leave a dark fringe.
   for (auto& p : img.px) {
-    uint32_t a = p >> 24;
     int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-    if (a >= 128) {
-      if (std::max({r, g, b}) < 8) r = g = b = 8;
-    } else {
-      r = r * int(a) / 255; g = g * int(a) / 255; b = b * int(a) / 255;
-    }
+    if ((p >> 24) < 128) r = g = b = 0;
+    else if (std::max({r, g, b}) < 8) r = g = b = 8;
     p = imgio::Rgb(r, g, b);
   }
+  FillPinholes(img);
   return img;
 }
 
@@ -51,7 +50,10 @@ void MakeVehicles(const std::string& artDir, const std::string& gameDir) {
     const std::string& withFlame = drawings[f > 36 ? 1 : 0];
     double heading = ((f - 1) % 36 + 1) % 36 * 10.0;
     imgio::Image plain = VehicleFrame(WithoutFlame(withFlame), heading);
+    // The flame only adds to the plain picture, so the vehicle sits on the same pixels in both.
     imgio::Image thrust = VehicleFrame(withFlame, heading);
+    for (size_t i = 0; i < thrust.px.size(); ++i)
+      if (plain.px[i] != imgio::Rgb(0, 0, 0)) thrust.px[i] = plain.px[i];
     const std::string n = std::to_string(f);
     imgio::SaveBmp(gameDir + "/SH1 " + n + ".bmp", plain);
     imgio::SaveBmp(gameDir + "/SH2 " + n + ".bmp", thrust);
