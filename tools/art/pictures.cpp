@@ -144,6 +144,10 @@ void MakeFrontEnd(const std::string& artDir, const std::string& gameDir) {
   PaintOver(logo, imgio::RenderSvg(Turned(tank, 120), 100, 100), 350, 400);
   imgio::FlattenOver(logo, imgio::Rgb(0, 0, 0));
   imgio::SaveJpg(gameDir + "/logo.jpg", logo, 94);
+
+  // The desktop icon: the first hero's vehicle climbing away, with transparency kept.
+  imgio::Image icon = imgio::RenderSvg(Turned(ReadText(artDir + "/vad_eradavod.svg"), 45), 64, 64);
+  imgio::SavePng(gameDir + "/orvanto-icon.png", icon);
 }
 
 }  // namespace art

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
@@ -202,6 +203,16 @@ void SaveBmp(const std::string& path, const Image& img) {
   int rc = SDL_SaveBMP(s, path.c_str());
   SDL_FreeSurface(s);
   if (rc != 0) throw std::runtime_error("bmp write " + path);
+}
+
+void SavePng(const std::string& path, const Image& img) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.w, img.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) throw std::runtime_error(SDL_GetError());
+  for (int y = 0; y < img.h; ++y)
+    std::memcpy(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch, &img.px[size_t(y) * img.w], size_t(img.w) * 4);
+  int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) throw std::runtime_error("png write " + path);
 }
 
 Image Rotate(const Image& src, double degrees, int w, int h, uint32_t fill) {

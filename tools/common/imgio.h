@@ -36,6 +36,8 @@ void FlattenOver(Image& img, uint32_t background);
 void SaveGif(const std::string& path, const Image& img, const std::vector<uint32_t>& keep = {});
 void SaveJpg(const std::string& path, const Image& img, int quality = 92);
 void SaveBmp(const std::string& path, const Image& img);
+// PNG with its alpha (the desktop icon).
+void SavePng(const std::string& path, const Image& img);
 
 // Rotates `src` about its centre by `degrees` counter-clockwise (screen y down) into a
 // w x h canvas, nearest-neighbour sampling; pixels outside stay `fill`.
