@@ -47,14 +47,37 @@ class Phase {
     return phase_;
   }
   double Sine(double freq, double rate) { return std::sin(kTwoPi * Step(freq, rate)); }
-  double Saw(double freq, double rate) { return 2 * Step(freq, rate) - 1; }
-  double Square(double freq, double rate, double duty = 0.5) { return Step(freq, rate) < duty ? 1.0 : -1.0; }
+  // Saw and square are band-limited with polyBLEP so high notes do not alias into whistles.
+  double Saw(double freq, double rate) {
+    const double p = Step(freq, rate);
+    return 2 * p - 1 - Blep(p, freq / rate);
+  }
+  double Square(double freq, double rate, double duty = 0.5) {
+    const double p = Step(freq, rate);
+    const double dt = freq / rate;
+    double v = p < duty ? 1.0 : -1.0;
+    v += Blep(p, dt);
+    v -= Blep(std::fmod(p + 1 - duty, 1.0), dt);
+    return v;
+  }
   double Triangle(double freq, double rate) {
     const double p = Step(freq, rate);
     return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
   }
 
  private:
+  // Polynomial correction of the step at a wrap, spread over one sample either side.
+  static double Blep(double t, double dt) {
+    if (t < dt) {
+      t /= dt;
+      return t + t - t * t - 1;
+    }
+    if (t > 1 - dt) {
+      t = (t - 1) / dt;
+      return t * t + t + t + 1;
+    }
+    return 0;
+  }
   double phase_ = 0;
 };
 
@@ -69,17 +92,35 @@ class Biquad {
     const double alpha = std::sin(w) / (2 * q);
     double b0 = 0, b1 = 0, b2 = 0;
     switch (kind) {
-      case Kind::LowPass: b0 = (1 - cw) / 2; b1 = 1 - cw; b2 = b0; break;
-      case Kind::HighPass: b0 = (1 + cw) / 2; b1 = -(1 + cw); b2 = b0; break;
-      case Kind::BandPass: b0 = alpha; b1 = 0; b2 = -alpha; break;
+      case Kind::LowPass:
+        b0 = (1 - cw) / 2;
+        b1 = 1 - cw;
+        b2 = b0;
+        break;
+      case Kind::HighPass:
+        b0 = (1 + cw) / 2;
+        b1 = -(1 + cw);
+        b2 = b0;
+        break;
+      case Kind::BandPass:
+        b0 = alpha;
+        b1 = 0;
+        b2 = -alpha;
+        break;
     }
     const double a0 = 1 + alpha;
-    b0_ = b0 / a0; b1_ = b1 / a0; b2_ = b2 / a0;
-    a1_ = -2 * cw / a0; a2_ = (1 - alpha) / a0;
+    b0_ = b0 / a0;
+    b1_ = b1 / a0;
+    b2_ = b2 / a0;
+    a1_ = -2 * cw / a0;
+    a2_ = (1 - alpha) / a0;
   }
   double Run(double x) {
     const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-    x2_ = x1_; x1_ = x; y2_ = y1_; y1_ = y;
+    x2_ = x1_;
+    x1_ = x;
+    y2_ = y1_;
+    y1_ = y;
     return y;
   }
 

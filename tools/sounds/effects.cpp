@@ -33,6 +33,7 @@ Buffer Cluck(double dur, double f_start, double f_end, double form_lo, double fo
     const double env = std::min(1.0, t / 0.004) * std::pow(std::max(0.0, 1 - u), 1.5);
     out[i] = static_cast<float>(env * (f1.Run(x) + 0.7 * f2.Run(x) + 0.3 * f3.Run(x)));
   }
+  dsp::Fade(out, 0.0, 0.01, kRate);
   return out;
 }
 
@@ -45,6 +46,7 @@ Buffer Thump(double dur, double f_start, double f_end, double tau) {
     const double f = f_end + (f_start - f_end) * std::exp(-t / (tau * 0.5));
     out[i] = static_cast<float>(ph.Sine(f, kRate) * dsp::AttackDecay(t, 0.002, tau));
   }
+  dsp::Fade(out, 0.0, 0.01, kRate);
   return out;
 }
 
@@ -63,6 +65,7 @@ Buffer Blast(double dur, double cutoff_start, double cutoff_end, double tau, dou
     if (noise.Unit() < crackle * std::exp(-t / (tau * 1.5))) x += 6 * noise.White();
     out[i] = static_cast<float>(lp2.Run(lp.Run(x)) * dsp::AttackDecay(t, 0.004, tau));
   }
+  dsp::Fade(out, 0.0, 0.01, kRate);
   return out;
 }
 
@@ -75,8 +78,7 @@ Buffer BrassNote(double midi, double dur, double vib_depth) {
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = i / kRate;
     const double v = 1 + vib_depth * std::min(1.0, t / 0.3) * vib.Sine(5.5, kRate);
-    const double env = std::min(1.0, t / 0.015) * (0.75 + 0.25 * std::exp(-t / 0.08)) *
-                       std::min(1.0, (dur - t) / 0.06);
+    const double env = std::min(1.0, t / 0.015) * (0.75 + 0.25 * std::exp(-t / 0.08)) * std::min(1.0, (dur - t) / 0.06);
     lp.Set(Kind::LowPass, f * (2.5 + 5 * env), 0.8, kRate);
     const double x = a.Saw(f * v, kRate) + 0.5 * b.Saw(f * v * 1.004, kRate);
     out[i] = static_cast<float>(lp.Run(x) * env);
@@ -97,6 +99,7 @@ Buffer Chime(double freq, double dur, double tau) {
       x += gain[k] * ph[k].Sine(freq * ratio[k], kRate) * std::exp(-t / (tau / (1 + k)));
     out[i] = static_cast<float>(x * std::min(1.0, t / 0.002));
   }
+  dsp::Fade(out, 0.0, 0.01, kRate);
   return out;
 }
 
@@ -149,7 +152,7 @@ Buffer Bump() {
   Noise noise(41);
   Biquad lp;
   lp.Set(Kind::LowPass, 1200, 0.7, kRate);
-  for (size_t i = 0; i < Samples(0.03, kRate); ++i) {
+  for (size_t i = 0; i < Samples(0.08, kRate); ++i) {
     const double t = i / kRate;
     out[i] += static_cast<float>(0.8 * lp.Run(noise.White()) * std::exp(-t / 0.008));
   }
@@ -161,7 +164,8 @@ Buffer Laser() {
   Buffer out(Samples(0.45, kRate));
   Phase a, b, buzz;
   Noise noise(51);
-  Biquad bp;
+  Biquad bp, top;
+  top.Set(Kind::LowPass, 8000, 0.7, kRate);
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = i / kRate;
     const double f = 300 + 2600 * std::exp(-t / 0.09);
@@ -169,7 +173,7 @@ Buffer Laser() {
     const double crackle = noise.Unit() < 0.05 ? noise.White() : 0.0;
     const double x = 0.6 * a.Square(f, kRate, 0.3) + 0.4 * b.Saw(f * 1.5, kRate);
     const double am = 0.65 + 0.35 * buzz.Square(60, kRate);
-    out[i] = static_cast<float>((x * am + 1.5 * bp.Run(crackle)) * dsp::AttackDecay(t, 0.003, 0.16));
+    out[i] = static_cast<float>(top.Run(x * am + 1.5 * bp.Run(crackle)) * dsp::AttackDecay(t, 0.003, 0.16));
   }
   dsp::Fade(out, 0.0, 0.03, kRate);
   return out;
@@ -206,6 +210,7 @@ Buffer Damage() {
     const double grit = std::round(x * 6) / 6;  // a little bit-crush for the crunch
     out[i] = static_cast<float>(2.5 * grit * dsp::AttackDecay(t, 0.002, 0.12));
   }
+  dsp::Fade(out, 0.0, 0.1, kRate);
   dsp::MixInto(out, Blast(1.5, 5000, 160, 0.4, 0.006, 62), Samples(0.12, kRate), 1.1);
   dsp::MixInto(out, Thump(1.0, 120, 35, 0.3), Samples(0.12, kRate), 1.2);
   return out;
@@ -217,17 +222,19 @@ Buffer Door() {
   Buffer out(Samples(slide, kRate));
   Noise noise(71);
   Phase motor;
-  Biquad bp, lp;
+  Biquad bp, lp, dark;
   lp.Set(Kind::LowPass, 400, 0.7, kRate);
+  dark.Set(Kind::LowPass, 2500, 0.7, kRate);
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = i / kRate;
     const double u = t / slide;
-    bp.Set(Kind::BandPass, 500 + 1300 * u, 2.5, kRate);
-    const double env = std::min(1.0, t / 0.08) * std::min(1.0, (slide - t) / 0.05);
+    bp.Set(Kind::BandPass, 400 + 900 * u, 3, kRate);
+    const double env = std::min(1.0, t / 0.08) * std::min(1.0, (slide - t) / 0.12);
     const double hum = lp.Run(motor.Saw(70 + 25 * u, kRate));
-    out[i] = static_cast<float>(env * (0.9 * bp.Run(noise.White()) + 0.6 * hum));
+    out[i] = static_cast<float>(env * (0.9 * dark.Run(bp.Run(noise.White())) + 0.6 * hum));
   }
-  dsp::MixInto(out, Thump(0.25, 220, 80, 0.04), Samples(slide - 0.03, kRate), 0.7);
+  dsp::MixInto(out, Thump(0.25, 200, 70, 0.05), Samples(slide - 0.04, kRate), 1.0);
+  dsp::MixInto(out, Blast(0.12, 2500, 600, 0.02, 0.0, 72), Samples(slide - 0.04, kRate), 0.6);
   return out;
 }
 
@@ -291,7 +298,8 @@ Buffer Pick() {
     for (size_t i = 0; i < n.size(); ++i) {
       const double t = i / kRate;
       const double env = std::min(1.0, t / 0.003) * std::exp(-t / (dur * 0.6));
-      n[i] = static_cast<float>(env * (0.6 * a.Square(NoteFreq(midi), kRate) + 0.4 * b.Sine(NoteFreq(midi + 12), kRate)));
+      n[i] =
+          static_cast<float>(env * (0.6 * a.Square(NoteFreq(midi), kRate) + 0.4 * b.Sine(NoteFreq(midi + 12), kRate)));
     }
     dsp::MixInto(out, n, at);
     at += n.size();
@@ -303,7 +311,8 @@ Buffer Pick() {
 Buffer Peep() {
   Buffer out(Samples(0.14, kRate));
   Phase a, b;
-  for (float& s : out) s = static_cast<float>(0.7 * a.Sine(2000, kRate) + 0.3 * b.Square(2000, kRate));
+  // A sine with a little third harmonic: piercing but not harsh.
+  for (float& s : out) s = static_cast<float>(0.85 * a.Sine(2000, kRate) + 0.2 * b.Sine(6000, kRate));
   dsp::Fade(out, 0.003, 0.02, kRate);
   return out;
 }
@@ -326,11 +335,9 @@ Buffer EasterTune() {
   // A chicken choir clucks a silly little tune over an oom-pah bass.
   const double beat = 0.18;
   // (midi note, beats); 0 is a rest.
-  const std::array<std::pair<int, double>, 24> tune{{
-      {72, 1}, {72, 1}, {74, 1}, {76, 1}, {72, 1}, {0, 1}, {67, 2},
-      {69, 1}, {69, 1}, {71, 1}, {72, 1}, {74, 2}, {67, 2},
-      {72, 1}, {74, 1}, {76, 1}, {77, 1}, {79, 2}, {76, 1}, {74, 1},
-      {72, 1}, {67, 1}, {72, 2}}};
+  const std::array<std::pair<int, double>, 24> tune{
+      {{72, 1}, {72, 1}, {74, 1}, {76, 1}, {72, 1}, {0, 1},  {67, 2}, {69, 1}, {69, 1}, {71, 1}, {72, 1}, {74, 2},
+       {67, 2}, {72, 1}, {74, 1}, {76, 1}, {77, 1}, {79, 2}, {76, 1}, {74, 1}, {72, 1}, {67, 1}, {72, 2}}};
   Buffer out;
   double at = 0;
   uint32_t seed = 100;

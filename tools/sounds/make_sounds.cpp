@@ -17,6 +17,8 @@ namespace {
 // Peak level of every finished sound; rocket impacts may sound ten at once, so they sit lower.
 constexpr double kPeakDb = -1.0;
 constexpr double kRocketPeakDb = -6.0;
+// Steady tones sound far louder than bursts of the same peak; these two sit back a little.
+constexpr double kTonePeakDb = -4.0;
 
 bool Finish(const std::string& path, dsp::Buffer samples, double rate, double peak_db) {
   dsp::RemoveDc(samples);
@@ -73,11 +75,13 @@ void TrimSilence(dsp::Buffer& b, double rate) {
 
 // A little radio: band-limit to a handset's range and saturate gently.
 void RadioTone(dsp::Buffer& b, double rate) {
-  dsp::Biquad hp, lp;
+  dsp::Biquad hp, lp, smooth;
   hp.Set(dsp::Biquad::Kind::HighPass, 260, 0.7, rate);
   lp.Set(dsp::Biquad::Kind::LowPass, 3800, 0.7, rate);
+  // The saturation adds harmonics of its own; the second low-pass keeps them in the band.
+  smooth.Set(dsp::Biquad::Kind::LowPass, 4500, 0.7, rate);
   const double norm = 1.0 / std::max(1e-6, dsp::Peak(b));
-  for (float& s : b) s = static_cast<float>(std::tanh(1.8 * lp.Run(hp.Run(s * norm))));
+  for (float& s : b) s = static_cast<float>(smooth.Run(std::tanh(1.8 * lp.Run(hp.Run(s * norm)))));
 }
 
 bool Speak(const VoiceLine& line, const std::string& scratch, Wave& out) {
@@ -86,8 +90,7 @@ bool Speak(const VoiceLine& line, const std::string& scratch, Wave& out) {
   const std::string wav_path = scratch + "/" + line.file + ".raw.wav";
   std::ofstream(text_path) << line.text << "\n";
   const std::string cmd = "espeak-ng -v '" + line.voice + "' -p " + std::to_string(line.pitch) + " -s " +
-                          std::to_string(line.speed) + " -w '" + wav_path + "' -f '" + text_path +
-                          "' >/dev/null 2>&1";
+                          std::to_string(line.speed) + " -w '" + wav_path + "' -f '" + text_path + "' >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0) return false;
   return ReadWave(wav_path, out) && out.channels == 1 && out.samples.size() > 1000;
 }
@@ -100,8 +103,7 @@ bool MakeVoice(const VoiceLine& line, const std::string& game_dir, const std::st
     return Finish(game_dir + "/" + line.file, std::move(spoken.samples), spoken.rate, kPeakDb);
   }
   std::fprintf(stderr, "make_sounds: no speech for %s, using a jingle\n", line.file.c_str());
-  return Finish(game_dir + "/" + line.file, effects::VoiceJingle(line.fallback_freq, 5, seed), effects::kRate,
-                kPeakDb);
+  return Finish(game_dir + "/" + line.file, effects::VoiceJingle(line.fallback_freq, 5, seed), effects::kRate, kPeakDb);
 }
 
 }  // namespace
@@ -120,13 +122,20 @@ int main(int argc, char** argv) {
     double peak_db;
   };
   const std::vector<Effect> list{
-      {"chicken.wav", effects::Chicken, kPeakDb},   {"bomb.wav", effects::Bomb, kPeakDb},
-      {"rocket.wav", effects::Rocket, kRocketPeakDb}, {"ufo.wav", effects::Ufo, kPeakDb},
-      {"baf.wav", effects::Bump, kPeakDb},          {"laser.wav", effects::Laser, kPeakDb},
-      {"welldone.wav", effects::WellDone, kPeakDb}, {"damage.wav", effects::Damage, kPeakDb},
-      {"door.wav", effects::Door, kPeakDb},         {"repair.wav", effects::Repair, kPeakDb},
-      {"shield.wav", effects::Shield, kPeakDb},     {"pick.wav", effects::Pick, kPeakDb},
-      {"peep.wav", effects::Peep, kPeakDb},         {"click.wav", effects::Click, kPeakDb},
+      {"chicken.wav", effects::Chicken, kPeakDb},
+      {"bomb.wav", effects::Bomb, kPeakDb},
+      {"rocket.wav", effects::Rocket, kRocketPeakDb},
+      {"ufo.wav", effects::Ufo, kTonePeakDb},
+      {"baf.wav", effects::Bump, kPeakDb},
+      {"laser.wav", effects::Laser, kPeakDb},
+      {"welldone.wav", effects::WellDone, kPeakDb},
+      {"damage.wav", effects::Damage, kPeakDb},
+      {"door.wav", effects::Door, kPeakDb},
+      {"repair.wav", effects::Repair, kPeakDb},
+      {"shield.wav", effects::Shield, kPeakDb},
+      {"pick.wav", effects::Pick, kPeakDb},
+      {"peep.wav", effects::Peep, kTonePeakDb},
+      {"click.wav", effects::Click, kPeakDb},
       {"easter.egg", effects::EasterTune, kPeakDb},
   };
   bool ok = true;

@@ -71,8 +71,7 @@ bool ReadWave(const std::string& path, Wave& wave) {
       have_format = true;
     } else if (std::memcmp(in.data() + at, "data", 4) == 0 && have_format) {
       wave.samples.clear();
-      for (size_t i = body; i + 1 < end; i += 2)
-        wave.samples.push_back(static_cast<int16_t>(Get16(in, i)) / 32768.0f);
+      for (size_t i = body; i + 1 < end; i += 2) wave.samples.push_back(static_cast<int16_t>(Get16(in, i)) / 32768.0f);
       return wave.channels > 0 && wave.rate > 0;
     }
     at = body + size + (size & 1);
