@@ -176,6 +176,19 @@ bool IsBareFileName(const std::string& name) {
   return name.find_first_of("/\\:") == std::string::npos;
 }
 
+int ShortestRouteTiles(const World& w) {
+  int sx = -1, sy = -1;
+  std::vector<bool> exits(kTiles, false);
+  for (int i = 0; i < kTiles; ++i) {
+    if (w.map[size_t(i)] == 2 && sx < 0) sx = i % kSize, sy = i / kSize;
+    if (w.map[size_t(i)] == 11) exits[size_t(i)] = true;
+  }
+  if (sx < 0) return -1;
+  std::vector<bool> open(kTiles, true);
+  std::vector<int> path = ShortestPath(w, open, sx, sy, exits);
+  return path.empty() ? -1 : int(path.size()) - 1;
+}
+
 std::vector<Fault> Validate(const World& w, const std::string& name, const BackgroundCheck& backgroundExists) {
   std::vector<Fault> faults;
   auto add = [&](FaultKind kind, int x, int y, const std::string& what) {

@@ -40,6 +40,11 @@ bool IsPaintedBackground(const std::string& name);
 // A name read from a world must be a bare file name: no path separator, no "..".
 bool IsBareFileName(const std::string& name);
 
+// Steps from the start to the nearest exit on the shortest single-tile route, doors counted
+// as open (a lower bound on the flight); -1 when there is no such route. Used to judge bomb
+// timers.
+int ShortestRouteTiles(const World& world);
+
 // `name` is used in the messages. A null `backgroundExists` accepts the painted backgrounds.
 std::vector<Fault> Validate(const World& world, const std::string& name, const BackgroundCheck& backgroundExists = {});
 
