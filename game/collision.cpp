@@ -13,6 +13,12 @@ constexpr plat::Rgb keyColour = plat::RGB(255, 0, 128);
 
 int16_t Saturate16(int32_t v) { return int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
 
+// Beyond the edge of the map counts as wall.
+bool SolidAt(const Form1& f, float c, float r) {
+  if (!(c >= 0 && c <= 39 && r >= 0 && r <= 39)) return true;
+  return f.IsSolidTile(int(c), int(r));
+}
+
 bool IsPickUp(uint8_t code) {
   return code == tile::Repair || code == tile::Shield || code == tile::ScoreItem || code == tile::Key;
 }
@@ -143,8 +149,8 @@ void Form1::CollisionResponse() {
   if (crossY) shipVelY = -shipVelY;
   if (crossX && crossY) {
     // A corner: the neighbours tell whether the wall runs across or along.
-    bool a = IsSolidTile(int(hitTileX), int(safeTileY));
-    bool b = IsSolidTile(int(safeTileX), int(hitTileY));
+    bool a = SolidAt(*this, hitTileX, safeTileY);
+    bool b = SolidAt(*this, safeTileX, hitTileY);
     if (b && !a) shipVelX = -shipVelX;
     if (a && !b) shipVelY = -shipVelY;
   }

@@ -62,7 +62,7 @@ void DrawTrace(Form1& f, float x, float y, double dx, double dy, double ahead, d
 // The player's and the rival's missiles fly alike; only their target differs.
 void StepMissilePool(Form1& f, float* xs, float* ys, const float* angles, int slots, float speed, bool rivals) {
   for (int i = 0; i < slots; ++i) {
-    if (!(xs[i] > -1)) continue;
+    if (xs[i] == -1) continue;  // free; a projectile just beyond the left edge still flies
     double a = angles[i];
     xs[i] = float(xs[i] + speed * std::cos(a));
     ys[i] = float(ys[i] - speed * std::sin(a));
@@ -167,7 +167,7 @@ void Form1::StepMissiles() {
 
 void Form1::StepHunters() {
   for (int i = 0; i < kHunters; ++i) {
-    if (!(hunterX[i] > -1)) continue;
+    if (hunterX[i] == -1) continue;
     float a = AimAtShip(hunterX[i], hunterY[i]);
     if (std::isfinite(a)) {  // a hunter exactly on the vehicle has no direction to go
       hunterX[i] = float(hunterX[i] + 4 * std::cos(double(a)));
@@ -207,7 +207,7 @@ void Form1::StepHunters() {
 
 void Form1::StepShots() {
   for (int i = 0; i < kShots; ++i) {
-    if (!(shotX[i] > -1)) continue;
+    if (shotX[i] == -1) continue;
     double a = shotAngle[i];
     shotX[i] = float(shotX[i] + 25 * std::cos(a));
     shotY[i] = float(shotY[i] + 25 * std::sin(a));

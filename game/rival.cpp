@@ -65,7 +65,7 @@ void Form1::StepRival() {
     // The nearest danger is the newest missile within eight missile steps.
     int threat = -1;
     for (int i = 0; i < kMissiles; ++i) {
-      if (!(missileX[i] > -1)) continue;
+      if (missileX[i] == -1) continue;
       double mx = missileX[i] - double(rivalX) + j, my = missileY[i] - double(rivalY) + j;
       if (std::sqrt(mx * mx + my * my) <= 8.0 * missileSpeed) threat = i;
     }
