@@ -115,7 +115,7 @@ void MenuForm::Layout() {
   }
   aboutLine[0].SetCaption("A game by the Orvanto team");
   aboutLine[1].SetCaption("Made with SDL2 for Linux");
-  aboutLine[2].SetCaption("Orvanto team");
+  aboutLine[2].SetCaption("The Orvanto team");
   aboutLine[5].SetCaption("Played through FluidSynth");
 
   // Slot list.
@@ -194,6 +194,10 @@ void MenuForm::Load() {
   icon[1].Load(folder + "orvanto1.gif");
   SelectHero(heroPick == 1 ? 0 : 1);
   trans.PlayWave("shield.wav", true);  // whatever soundOn is
+  if (trans.sys.app) {
+    plat::Picture arrow;
+    if (arrow.Load(folder + "pointer.gif")) trans.sys.app->SetCursorPicture(arrow);
+  }
   pupilsDrawn = false;
   if (trans.sys.app && timerId < 0) timerId = trans.sys.app->AddTimer(0.010, [this] { Timer1Tick(); });
 }
@@ -218,27 +222,4 @@ void MenuForm::ApplyLabelCaption(const std::string& label, const std::string& te
   EnsureLoaded();
   if (label == "Label1") Label1.SetCaption(text);
   else if (label == "Label13") Label13.SetCaption(text);
-}
-
-void MenuForm::MouseDown(int button, int, int, const plat::Element* hit) {
-  if (!hit) return;
-  for (int i = 0; i < int(CMD.size()); ++i)
-    if (hit == &CMD[i]) return CmdMouseDown(i, button);
-  for (int i = 0; i < int(Topper.size()); ++i)
-    if (hit == &Topper[i]) return TopperMouseDown(i, button);
-  if (button != 1) return;
-  if (hit == &Tab1) TabClick(0);
-  else if (hit == &Tab2) TabClick(1);
-}
-
-void MenuForm::TabClick(int hero) { SelectHero(hero); }
-
-void MenuForm::CmdMouseDown(int i, int button) {
-  if (i == 1 && button == 2) return CountEasterClick();
-  if (button != 1) return;
-  switch (i) {
-    case 0: StartNewGame(); break;
-    case 1: PlayStory(), void(); break;
-    default: break;
-  }
 }

@@ -2,7 +2,8 @@
 // MenuForm, the front end: one full-screen screen holding eight panels, of which only those of
 // the current menu step are visible. Every clickable item is a button of the array CMD(0..20).
 // The routines are spread over files by topic:
-//   menu_form.cpp     the panels and their layout, load, activate, captions, mouse dispatch
+//   menu_form.cpp     the panels and their layout, load, activate, captions
+//   menu_buttons.cpp  mouse-down on the buttons, the slot rows and the tabs
 //   main_menu.cpp     the main menu's buttons: story, options, help, about, exit
 //   menu_timer.cpp    the 10 ms tick: the logo's pupils and the button highlight
 //   hero_choice.cpp   the hero tabs and BEGIN GAME
@@ -14,7 +15,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/app.h"
 #include "platform/controls.h"
+#include "platform/files.h"
 #include "platform/picture.h"
 #include "shell/screens.h"
 #include "shell/trans.h"

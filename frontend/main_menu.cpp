@@ -1,0 +1,41 @@
+// The main menu's own buttons: story, options, help, about and the hidden sound on EXIT.
+#include "frontend/menu_form.h"
+
+void MenuForm::PlayStory() {
+  // The main menu stays the visible panel, so the front end comes back on it after the story.
+  if (trans.intro) trans.intro->BeginBij(3);
+  trans.HideScreen(*this);
+}
+
+void MenuForm::CountEasterClick() {
+  if (++easterClicks < 8) return;
+  easterClicks = 0;
+  trans.PlayWave("easter.egg", false);  // waits until it ends, whatever soundOn is
+}
+
+void MenuForm::OptionsRefresh() {
+  CMD[16].SetCaption(trans.musicOn == -1 ? trans.PickText("-MUZIEK AAN-", "-MUSIC ON-")
+                                         : trans.PickText("-MUZIEK UIT-", "-MUSIC OFF-"));
+  CMD[17].SetCaption(trans.soundOn == -1 ? trans.PickText("-GELUID AAN-", "-SOUND ON-")
+                                         : trans.PickText("-GELUID UIT-", "-SOUND OFF-"));
+  // The button names the language in use.
+  CMD[18].SetCaption(trans.language != 0 ? "-NEDERLANDS-" : "-ENGLISH-");
+  OPT.visible = true;
+}
+
+void MenuForm::OpenHelp() {
+  std::string file = trans.appFolder + (trans.language != 0 ? "n" : "") + "orvanto.hlp";
+  int result = trans.sys.shellOpen ? trans.sys.shellOpen(file) : 0;
+  if (result <= 32 && trans.sys.dialogs)
+    trans.sys.dialogs->ErrorBox("Help", trans.PickText("Het help-document kan niet worden geopend.",
+                                                       "The help document can't be opened."));
+}
+
+void MenuForm::ShowAbout() {
+  Picture2.visible = false;
+  Label6.SetCaption(trans.PickText("OVER DE MAKER", "ABOUT THE CREATOR"));
+  aboutLine[3].SetCaption(trans.PickText("met hulp van", "with help from") + " " +
+                           trans.PickText("de testspelers", "the play testers"));
+  aboutLine[4].SetCaption(trans.PickText("Muziek van Tarquel", "Music by Tarquel"));
+  PctAbout.visible = true;
+}
