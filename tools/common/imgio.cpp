@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -160,8 +163,12 @@ void SaveGif(const std::string& path, const Image& img, const std::vector<uint32
   for (size_t i = 0; i < palette.size(); ++i)
     colours[i] = GifColorType{GifByteType(palette[i] >> 16), GifByteType(palette[i] >> 8), GifByteType(palette[i])};
   int err = 0;
-  GifFileType* gif = EGifOpenFileName(path.c_str(), false, &err);
-  if (!gif) throw std::runtime_error("gif open " + path);
+  // giflib's own open makes the file private (0600); the game folder's files are world-readable.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) throw std::runtime_error("gif open " + path);
+  fchmod(fd, 0644);
+  GifFileType* gif = EGifOpenFileHandle(fd, &err);
+  if (!gif) { close(fd); throw std::runtime_error("gif open " + path); }
   ColorMapObject* map = GifMakeMapObject(1 << bits, colours.data());
   EGifSetGifVersion(gif, true);
   bool ok = EGifPutScreenDesc(gif, img.w, img.h, bits, 0, map) == GIF_OK &&
