@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "audio/sound_bank.h"
+#include "game/replay.h"
 #include "game/tiles.h"
 #include "platform/app.h"
 #include "platform/controls.h"
@@ -44,8 +45,8 @@ constexpr int kMissiles = 26, kHunters = 26, kShots = 266, kRivalMissiles = 26, 
 struct Handling {
   float thrustAccel, turnDivisor, missileSpeed, armourFactor;
 };
-extern const Handling kHeroHandling[2];   // hero 0 (Mr Zarvell), hero 1 (Quillon)
-extern const Handling kStrongRival;       // the rival from tile 4
+extern const Handling kHeroHandling[2];  // hero 0 (Mr Zarvell), hero 1 (Quillon)
+extern const Handling kStrongRival;      // the rival from tile 4
 
 class Form1 : public plat::Screen, public GameScreen {
  public:
@@ -101,6 +102,8 @@ class Form1 : public plat::Screen, public GameScreen {
   // ---- Frame pacing
   double lastFrameTime = 0;
   std::string timerTag = "0";  // Timer1's tag: "1" during the snapshot frame
+  // While a world is recorded, every key that reaches the screen is also written here.
+  InputRecord* recordInput = nullptr;
 
   // ---- Visual elements
   plat::PictureBox Picture2;  // the play area, centred when shown
@@ -108,8 +111,8 @@ class Form1 : public plat::Screen, public GameScreen {
   plat::PictureBox Picture3;  // right side panel: the player's health
   plat::PictureBox Picture4;  // left side panel: the rival's health
   // Hidden picture holders.
-  plat::Picture Temper[18];       // tile images 0..17
-  plat::Picture SH1[73], SH2[73]; // vehicle frames 1..72
+  plat::Picture Temper[18];        // tile images 0..17
+  plat::Picture SH1[73], SH2[73];  // vehicle frames 1..72
   plat::Picture pctFrozen, pctShield, pctBomb, pctTile9, pctTile14, pctHealth;
   plat::Picture pctExplo[7];
   plat::Picture BG;        // the world's background
@@ -118,9 +121,12 @@ class Form1 : public plat::Screen, public GameScreen {
   bool snapshotInMemory = false;
   bool blastLoaded = false;  // EchtTemp holds the snapshot of the running blast
   static constexpr plat::Rgb keyColour = plat::RGB(255, 0, 128);
+  static constexpr plat::Rgb kExploBack = plat::RGB(192, 192, 255);  // background of the blast pictures
   // collisionMask[f][px][py], f = 1..72, px, py = 0..99; set = opaque.
   std::vector<uint8_t> collisionMask;  // 73 * 100 * 100
-  bool Mask(int f, int px, int py) const { return collisionMask[(size_t(f) * 100 + size_t(px)) * 100 + size_t(py)] != 0; }
+  bool Mask(int f, int px, int py) const {
+    return collisionMask[(size_t(f) * 100 + size_t(px)) * 100 + size_t(py)] != 0;
+  }
   // The opaque pixels of each frame in scan order (column outer, row inner), made from
   // collisionMask the first time the frame is tested at that size (collision.cpp).
   struct OpaquePixels {
@@ -136,19 +142,19 @@ class Form1 : public plat::Screen, public GameScreen {
   // False when the file cannot be read as a world (missing, wrong magic, cut short): the map
   // and the world's values then stay as they were.
   bool LaadWereld(const std::string& Wereld);
-  uint8_t getTile(int errX, int errY) const;      // 1 (a wall) outside the map
-  void setTile(int errX, int errY, uint8_t errT); // ignored outside the map
-  bool IsSolidTile(int x, int y) const;           // outside the map: not solid
-  void DrawTileImages();                          // redraws images 0, 2, 3, 5, 7, 10..13, 15, 16
+  uint8_t getTile(int errX, int errY) const;       // 1 (a wall) outside the map
+  void setTile(int errX, int errY, uint8_t errT);  // ignored outside the map
+  bool IsSolidTile(int x, int y) const;            // outside the map: not solid
+  void DrawTileImages();                           // redraws images 0, 2, 3, 5, 7, 10..13, 15, 16
   // Components of the generated tile images along the diagonal p = x + y (0..88).
   static int WallShade(int c, int p) { return Nearest(double(c) / 89 * (88 - p)); }
   static int BreakableShade(int c, int p) { return Nearest((p * (c - 255) + 22440) / 88.0); }
   static int MagnetShade(int c, int p) { return Nearest(((88 - p) * c + 64 * p) / 88.0); }
 
   // ---- Frame (form1.cpp, flight.cpp)
-  void FrameTick();     // Timer1: pacing, SecondTick, the thirteen sections
-  void RunFrame();      // the sections after pacing and the early stop
-  void StepFlight();    // section 3
+  void FrameTick();                              // Timer1: pacing, SecondTick, the thirteen sections
+  void RunFrame();                               // the sections after pacing and the early stop
+  void StepFlight();                             // section 3
   static void LimitSpeed(float& vx, float& vy);  // the two-step speed limit of 25
 
   // ---- Map view (map_view.cpp)
@@ -191,7 +197,7 @@ class Form1 : public plat::Screen, public GameScreen {
   // ---- Rival (rival.cpp)
   void StepRival();
   static bool TurnsClockwise(float current, float target);
-  float HeadingTo(float px, float py) const;
+  float HeadingTo(float px, float py) const;  // NaN when the point is the rival itself
 
   // ---- World state (world_state.cpp)
   void SecondTick();
@@ -204,6 +210,7 @@ class Form1 : public plat::Screen, public GameScreen {
   // ---- HUD (hud.cpp)
   void DrawHud();
   void DrawHealthPanel(plat::PictureBox& panel, int16_t value);
+  static void FillRings(plat::Picture& pic, int cx, int cy, const plat::Rgb (&ring)[51]);
   // The status texts, rebuilt only when what they show changes (no text work per frame).
   struct HudText {
     int key = INT32_MIN;
