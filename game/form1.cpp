@@ -73,9 +73,13 @@ void Form1::Activate() {
 
 namespace {
 
-void ShowProgress(Trans& trans, const std::string& percent) {
+void ShowProgress(Trans& trans, int percent) {
   if (!trans.intro) return;
-  trans.intro->SetCaptionText(trans.PickText("Spel wordt geladen...", "Loading the game...") + percent);
+  std::string text = trans.PickText("Spel wordt geladen...", "Loading the game...");
+  text += ' ';
+  text += std::to_string(percent);
+  text += " %";
+  trans.intro->SetCaptionText(text);
   trans.intro->RepaintCaption();
 }
 
@@ -107,18 +111,18 @@ void Form1::Load() {
   for (int k = 1; k <= 7; ++k) LoadPicture(pctExplo[k - 1], dir + "explo " + std::to_string(k) + ".gif");
 
   trans.OpenMidi(dir + "tarquel-jaywalkin.mid", "orvmid1");
-  ShowProgress(trans, " 7 %");
+  ShowProgress(trans, 7);
   trans.OpenMidi(dir + "tarquel-the_chaos_warrior.mid", "orvmid2");
-  ShowProgress(trans, " 14 %");
+  ShowProgress(trans, 14);
   trans.OpenMidi(dir + "tarquel-the_great_river_race.mid", "orvmid3");
-  ShowProgress(trans, " 21 %");
+  ShowProgress(trans, 21);
 
   // Hero 0 flies in 20-degree steps and has only the odd frames; hero 1 has all of 37..72.
   for (int n = 0; n <= 72; ++n) {
     if (n % 2 == 0 && n <= 36) continue;
     LoadPicture(SH1[n], dir + "SH1 " + std::to_string(n) + ".bmp");
     LoadPicture(SH2[n], dir + "SH2 " + std::to_string(n) + ".bmp");
-    ShowProgress(trans, " " + std::to_string(n + 27) + " %");
+    ShowProgress(trans, n + 27);
   }
 
   // zwart.ini: for each frame with pictures, columns 1..99 of 100 rows; a short file leaves
@@ -175,6 +179,7 @@ void Form1::FrameTick() {
   SecondTick();
   if (!trans.ScreenShown(*this) || paused) return;
   if (trans.intro && trans.ScreenShown(trans.intro->View())) return;
+  if (worldState == stateStopped || worldState == stateNoWorld) return;  // no world to run
   RunFrame();
 }
 

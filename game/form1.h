@@ -144,7 +144,7 @@ class Form1 : public plat::Screen, public GameScreen {
   bool LaadWereld(const std::string& Wereld);
   uint8_t getTile(int errX, int errY) const;       // 1 (a wall) outside the map
   void setTile(int errX, int errY, uint8_t errT);  // ignored outside the map
-  bool IsSolidTile(int x, int y) const;            // outside the map: not solid
+  bool IsSolidTile(int x, int y) const;            // outside the map: solid (getTile gives a wall)
   void DrawTileImages();                           // redraws images 0, 2, 3, 5, 7, 10..13, 15, 16
   // Components of the generated tile images along the diagonal p = x + y (0..88).
   static int WallShade(int c, int p) { return Nearest(double(c) / 89 * (88 - p)); }

@@ -1,3 +1,120 @@
+#include <cmath>
+
 #include "game/form1.h"
 
-void Form1::DrawHud() {}
+namespace {
+// Rebuilds a status text only when the value or the language it shows has changed.
+template <class Make>
+const std::string& Cached(Form1::HudText& cache, int key, int16_t language, Make make) {
+  if (cache.key != key || cache.language != language) {
+    cache.key = key;
+    cache.language = language;
+    cache.text = make();
+  }
+  return cache.text;
+}
+}  // namespace
+
+void Form1::DrawHud() {
+  plat::Picture& pic = Picture1.pic;
+  const int H = ViewH();
+  const int16_t lang = trans.language;
+
+  // Status lines: bomb, score, keys.
+  BlitKeyed(pic, pctBomb, 4, 8, keyColour);
+  const int bh = pctBomb.Height();
+  SetViewFont(10, false);
+  Picture1.foreColor = plat::RGB(255, 255, 255);
+  int bombKey = worldState >= 0 ? int(worldState) : worldState == stateBombDefused ? -1 : worldState >= -6 ? -2 : -3;
+  const std::string& bombText = Cached(hudBomb, bombKey, lang, [&]() -> std::string {
+    if (bombKey >= 0) return std::to_string(bombKey) + trans.PickText(" seconden over ", " seconds left ");
+    if (bombKey == -1) return trans.PickText("bom gedeactiveerd", "bomb deactivated");
+    if (bombKey == -2) return trans.PickText("bom geëxplodeerd", "bomb exploded");
+    return std::string();
+  });
+  if (!bombText.empty()) {
+    Picture1.currentX = 47;
+    Picture1.currentY = bh / 2.0 + 3;
+    PrintOutlined(bombText);
+  }
+
+  BlitKeyed(pic, pctTile9, 4, bh + 16, keyColour);
+  Picture1.currentX = 47;
+  Picture1.currentY = bh + 11 + pctTile9.Height() / 2.0;
+  PrintOutlined(
+      Cached(hudScore, score, lang, [&] { return std::to_string(score) + trans.PickText(" punten ", " points "); }));
+
+  BlitKeyed(pic, pctTile14, 4, bh + 69, keyColour);
+  Picture1.currentX = 47;
+  Picture1.currentY = bh + 64 + pctTile14.Height() / 2.0;
+  PrintOutlined(
+      Cached(hudKeys, keys, lang, [&] { return std::to_string(keys) + trans.PickText(" sleutels ", " keys "); }));
+
+  // Speed dial: a disc shading from a pulsing grey to the world colour, and the needle.
+  const double t = trans.sys.clock ? trans.sys.clock->Now() : 0;
+  const double p = std::cos(t) * 127.5 + 127.5;
+  const int R = worldColour & 255, G = (worldColour >> 8) & 255, B = (worldColour >> 16) & 255;
+  const int cy = H - 51;
+  plat::Rgb ring[51];
+  for (int i = 1; i <= 50; ++i) {
+    const double rest = (51 - i) * p;
+    ring[i] = plat::RGB(Nearest((rest + R * i) / 51), Nearest((rest + G * i) / 51), Nearest((rest + B * i) / 51));
+  }
+  FillRings(pic, 50, cy, ring);
+  const double s = std::sqrt(double(shipVelX) * shipVelX + double(shipVelY) * shipVelY);
+  const double n = 0.75 * M_PI + s * 1.5 * M_PI / 25;
+  const int g = Nearest(p);
+  pic.Line(50, cy, Nearest(50 + 30 * std::cos(n)), Nearest(cy + 30 * std::sin(n)), Picture1.drawWidth,
+           plat::RGB(g, g, g));
+
+  DestructionTest();
+
+  DrawHealthPanel(Picture3, health);
+  if (rivalX != noRival) {
+    DrawHealthPanel(Picture4, rivalHealth);
+  } else {
+    Picture4.pic.Clear(Picture4.backColor);
+  }
+}
+
+// The 50 circles of radius 1..50 in one pass: a pixel belongs to the ring its distance from
+// the centre rounds to (the rule of Picture::Circle), so the result is the same as drawing
+// every circle, at a fraction of the cost.
+void Form1::FillRings(plat::Picture& pic, int cx, int cy, const plat::Rgb (&ring)[51]) {
+  static const auto table = [] {
+    std::array<uint8_t, 101 * 101> t{};
+    for (int dy = -50; dy <= 50; ++dy)
+      for (int dx = -50; dx <= 50; ++dx) {
+        // round(d) = i  <=>  (2i - 1)^2 <= 4 d^2 < (2i + 1)^2; d^2 is whole, so no ties.
+        const int d4 = 4 * (dx * dx + dy * dy);
+        int i = 0;
+        while (i <= 50 && !(d4 < (2 * i + 1) * (2 * i + 1))) ++i;
+        t[size_t((dy + 50) * 101 + dx + 50)] = uint8_t(i);  // 51 and up: outside the dial
+      }
+    return t;
+  }();
+  if (pic.Empty()) return;
+  uint32_t* px = pic.Pixels();
+  const int pitch = pic.PitchPixels(), w = pic.Width(), h = pic.Height();
+  for (int dy = -50; dy <= 50; ++dy) {
+    const int y = cy + dy;
+    if (y < 0 || y >= h) continue;
+    uint32_t* row = px + size_t(y) * size_t(pitch);
+    const uint8_t* t = &table[size_t((dy + 50) * 101)];
+    for (int dx = -50; dx <= 50; ++dx) {
+      const int x = cx + dx, i = t[dx + 50];
+      if (i >= 1 && i <= 50 && x >= 0 && x < w) row[x] = ring[i];
+    }
+  }
+  pic.Touch();
+}
+
+void Form1::DrawHealthPanel(plat::PictureBox& panel, int16_t value) {
+  panel.pic.Clear(panel.backColor);
+  if (pctHealth.Empty()) return;
+  const int w = pctHealth.Width(), h = pctHealth.Height();
+  if (panel.ScaleWidth() != w || panel.ScaleHeight() != h) panel.SetSize(w, h);
+  panel.pic.Blit(pctHealth, 0, 0);
+  // The missing health covers the bar from the top.
+  panel.pic.FillBox(0, 0, w - 1, Nearest(h * (100.0 - value) / 100), plat::RGB(0, 0, 0));
+}

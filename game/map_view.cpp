@@ -94,7 +94,7 @@ void Form1::DrawMapPass() {
       }
       const float a = AimAtShip(float(45 * c + 23), float(45 * r + 23));
       const double cx = 45.0 * c - shipX + halfW + 23, cy = 45.0 * r - shipY + halfH + 23;
-      const double ua = std::cos(a), va = std::sin(a);          // u(a)
+      const double ua = std::cos(a), va = std::sin(a);                        // u(a)
       const double up = std::cos(a + M_PI / 2), vp = std::sin(a + M_PI / 2);  // u(p)
       auto line = [&](double x1, double y1, double x2, double y2, int width, plat::Rgb colour) {
         pic.Line(Nearest(x1), Nearest(y1), Nearest(x2), Nearest(y2), width, colour);

@@ -41,8 +41,9 @@ class FrameClock : public plat::Clock {
  public:
   double start = 0;
   uint64_t frame = 0;
-  double Now() override { return start + 0.04 * double(frame); }
-  void Sleep(double) override {}
+  plat::Clock* follow = nullptr;  // once set, the clock is real time again (after a replay)
+  double Now() override { return follow ? follow->Now() : start + 0.04 * double(frame); }
+  void Sleep(double s) override { if (follow) follow->Sleep(s); }
 };
 
 // A checksum of the game state that the rules read and write (positions, velocities, health,

@@ -8,8 +8,8 @@ constexpr uint8_t Empty = 0, Wall = 1, Start = 2, Hatch = 3, SpentHatch = 4, Riv
                   RivalNormal = 13, StunEmitter = 14, Key = 15, Door = 16, Mine = 17, Ufo = 18;
 constexpr int kCodes = 19;
 // Solid codes block the vehicle.
-constexpr bool kSolid[kCodes] = {false, true, false, true, true, false, true, true, true, false,
-                                 false, false, true, true, true, false, true, true, false};
+constexpr bool kSolid[kCodes] = {false, true,  false, true, true, false, true, true, true, false,
+                                 false, false, true,  true, true, false, true, true, false};
 // Turrets carry a barrel, claw or antenna aimed at the vehicle.
 constexpr bool IsTurret(uint8_t k) { return k == 3 || k == 4 || k == 8 || k == 12 || k == 13 || k == 14; }
 }  // namespace tile

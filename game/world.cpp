@@ -115,8 +115,7 @@ void Form1::DrawTileImages() {
   };
 
   plat::Picture& wall = Temper[0];
-  for (int p = 0; p <= 88; ++p)
-    wall.Line(0, p, p, 0, 1, plat::RGB(WallShade(R, p), WallShade(G, p), WallShade(B, p)));
+  for (int p = 0; p <= 88; ++p) wall.Line(0, p, p, 0, 1, plat::RGB(WallShade(R, p), WallShade(G, p), WallShade(B, p)));
   frame(wall, world, black);
 
   Temper[2].Blit(wall, 0, 0);
@@ -145,8 +144,7 @@ void Form1::DrawTileImages() {
   Temper[13].Blit(Temper[2], 0, 0);
 
   Temper[15].Blit(wall, 0, 0);
-  if (EchtTemp.Load(trans.appFolder + "door.gif"))
-    BlitKeyed(Temper[15], EchtTemp, 0, 0, keyColour);
+  if (EchtTemp.Load(trans.appFolder + "door.gif")) BlitKeyed(Temper[15], EchtTemp, 0, 0, keyColour);
 
   plat::Picture& mine = Temper[16];
   const int w = mine.Width(), h = mine.Height();
@@ -154,5 +152,6 @@ void Form1::DrawTileImages() {
   mine.Line(0, 0, 0, h - 1, 1, world);
   mine.Line(0, 0, w - 1, 0, 1, world);
   for (int p = 1; p <= 20; ++p)
-    mine.Circle(22, 22, p, plat::RGB(Nearest((21 - p) * R / 20.0), Nearest((21 - p) * G / 20.0), Nearest((21 - p) * B / 20.0)));
+    mine.Circle(22, 22, p,
+                plat::RGB(Nearest((21 - p) * R / 20.0), Nearest((21 - p) * G / 20.0), Nearest((21 - p) * B / 20.0)));
 }

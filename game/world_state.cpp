@@ -1,7 +1,190 @@
-#include "game/form1.h"
+#include <cmath>
 
-void Form1::SecondTick() {}
-bool Form1::BlastDisplay() { return true; }
-void Form1::EndOfWorldTexts() {}
-void Form1::DestructionTest() {}
-void Form1::HandOver() {}
+#include "game/form1.h"
+#include "platform/files.h"
+
+bool Form1::InCountdown() const {
+  // The bomb and the two end sequences count; -300 and -406 are where they stop and hand
+  // over, so no value ever runs on towards the bottom of the 16-bit range.
+  return worldState > stateBombFailed || (worldState <= stateDestroyed && worldState > stateDestroyedFailed) ||
+         (worldState <= stateCompleted && worldState > stateCompletedDone);
+}
+
+void Form1::SecondTick() {
+  plat::Clock* clock = trans.sys.clock;
+  if (!clock) return;
+  const double now = clock->Now();
+  if (std::fabs(now - trans.lastSecondTick) < 1) return;
+  trans.lastSecondTick = now;
+  trans.MusicTick();
+  if (trans.intro && trans.ScreenShown(trans.intro->View())) return;
+  if (!trans.ScreenShown(*this) || paused) return;
+
+  totalTime = float(totalTime + 1.0);
+  if (InCountdown()) worldState = int16_t(worldState - 1);
+  if (worldState >= 0 && worldState <= 5) PlaySound(snd.sndPeep, 100);
+
+  if (worldState == stateBombBlast) {
+    // One more normal frame, with the bomb still armed and without the instruments, is the
+    // picture that shakes while the bomb goes off.
+    worldState = 1;
+    timerTag.assign(1, '1');
+    FrameTick();
+    timerTag.assign(1, '0');
+    worldState = stateBombBlast;
+    snapshot = Picture1.pic.Clone();
+    snapshotInMemory = true;
+    blastLoaded = false;
+    Picture1.pic.SaveBmp(trans.WritePath("tempfile.tmp"));  // the copy in memory covers a failed write
+  }
+
+  if (worldState == stateCompletedDone || worldState == stateDestroyedFailed || worldState == stateBombFailed)
+    HandOver();
+
+  if (stunTime > 0) stunTime = int16_t(stunTime - 1);
+  if (shieldTime > 0) {
+    shieldTime = int16_t(shieldTime - 1);
+    if (shieldTime == 0) shieldTime = -126;
+  }
+}
+
+void Form1::HandOver() {
+  std::string label3, label4, cmd11;
+  if (worldState == stateCompletedDone) {
+    trans.pendingWorld = int16_t(worldNumber + 1);
+    trans.pendingHero = uint8_t(hero);
+    trans.pendingScore = score;
+    trans.pendingTime = totalTime;
+    label3 = trans.PickText("GESLAAGD", "ACCOMPLISHED");
+    label4 = trans.PickText("Je hebt het gehaald en kunt nu verder gaan.", "You have succeeded and you can continue.");
+    cmd11 = trans.PickText("-VERDER-", "-CONTINUE-");
+  } else {
+    label3 = trans.PickText("MISLUKT", "FAILED");
+    label4 =
+        worldState == stateBombFailed
+            ? trans.PickText("Het is mislukt. Je hebt de bom niet op tijd onschadelijk gemaakt. Probeer het nog eens.",
+                             "You have failed. You have not deactivated the bomb in time. Try again.")
+            : trans.PickText("Het is mislukt. Je ruimteschip is vernietigd. Probeer het nog eens.",
+                             "You failed. Your space orvanto is destroyed. Try again.");
+    cmd11 = trans.PickText("-OPNIEUW-", "-AGAIN-");
+  }
+  if (trans.menu) {
+    trans.menu->ShowEndPanel(label3, label4, cmd11);
+    trans.ShowScreen(trans.menu->View());
+  }
+  trans.ShowCursor(true);
+
+  int16_t chapter = 0;
+  if (worldState == stateCompletedDone) {
+    const int s = hero == 0 ? 1 : -1;
+    StoryScreen* story = trans.intro;
+    switch (trans.pendingWorld) {
+      case 4:
+        if (story)
+          story->SetCaptionText(trans.PickText("Ondertussen, vele duizenden kilometers daar vandaan...",
+                                               "Meanwhile, many thousands of miles away..."));
+        chapter = 11;
+        break;
+      case 7:
+        if (story) story->SetCaptionText("");
+        chapter = int16_t(24 * s);
+        break;
+      case 10:
+        if (story) story->SetCaptionText("");
+        chapter = 35;
+        break;
+      case 14:
+        if (story)
+          story->SetCaptionText(trans.PickText("Kijk, daar is een UFO geland.", "Look, a UFO has landed there."));
+        chapter = int16_t(45 * s);
+        break;
+      case 18:
+        chapter = int16_t(61 * s);
+        break;
+      case 19:
+        if (trans.menu) trans.menu->Uitgespeeld();
+        chapter = int16_t(76 - 7 * hero);
+        break;
+      default:
+        break;
+    }
+  }
+  if (chapter != 0) {
+    if (trans.intro) trans.intro->BeginBij(chapter);
+    if (trans.menu) trans.HideScreen(trans.menu->View());
+  }
+  trans.HideScreen(*this);
+}
+
+bool Form1::BlastDisplay() {
+  if (!blastLoaded) {
+    // The snapshot comes from its file; the copy in memory stands in when the file is gone.
+    const std::string path = trans.WritePath("tempfile.tmp");
+    if (plat::FileExists(path) && EchtTemp.Load(path)) {
+      blastLoaded = true;
+    } else if (snapshotInMemory) {
+      EchtTemp = snapshot.Clone();
+      blastLoaded = true;
+    } else {
+      // Nothing to show: the world is lost to the bomb, with its panel, not a blank screen.
+      worldState = stateBombFailed;
+      HandOver();
+      return false;
+    }
+  }
+  if (worldState == stateBombBlast) {
+    PlaySound(snd.sndBomb, 100);
+    worldState = -1;
+  }
+  double rx = trans.sys.random ? trans.sys.random->Next() : 0.5;
+  double ry = trans.sys.random ? trans.sys.random->Next() : 0.5;
+  int dx = int(31 * rx) - 15, dy = int(31 * ry) - 15;
+  Picture1.pic.Blit(EchtTemp, dx, dy, 0, 0, ViewW(), ViewH());
+  if (worldState < -2) {
+    SetViewFont(36, true);
+    Picture1.currentX = 48;
+    Picture1.currentY = 152;
+    PrintOutlined("GAME OVER");
+  }
+  return true;
+}
+
+void Form1::EndOfWorldTexts() {
+  if (worldState >= stateDestroyedFailed && worldState <= stateDestroyed) {
+    if (worldState == stateDestroyed) {
+      PlaySound(snd.sndDamage, 100);
+      worldState = -295;
+    }
+    // armourFactor counts the frames of the destruction (the destruction test zeroed it).
+    armourFactor = float(armourFactor + 1.0);
+    if (armourFactor <= 7) {
+      int i = Nearest(armourFactor - 1.0);
+      if (i >= 0 && i < 7) {
+        const plat::Picture& blast = pctExplo[i];
+        // The blast pictures stand on their holder's colour, which is left out.
+        BlitKeyed(Picture1.pic, blast, Nearest((ViewW() - blast.Width()) / 2.0),
+                  Nearest((ViewH() - blast.Height()) / 2.0), kExploBack);
+      }
+    }
+    if (worldState < -296) {
+      SetViewFont(36, true);
+      Picture1.currentX = 48;
+      Picture1.currentY = 152;
+      PrintOutlined("GAME OVER");
+    }
+  } else if (worldState >= stateCompletedDone && worldState <= stateCompleted) {
+    SetViewFont(36, true);
+    Picture1.currentX = 48;
+    Picture1.currentY = 152;
+    PrintOutlined(trans.PickText("GOED WERK", "GOOD WORK"));
+  }
+}
+
+void Form1::DestructionTest() {
+  if (health < 0 && worldState >= -293) {
+    health = 0;
+    worldState = stateDestroyed;
+    armourFactor = 0;
+  }
+  if (health > 100) health = 100;
+}

@@ -1,0 +1,149 @@
+// Flight, the frame's pacing, and the geometry of the map view.
+#include <cmath>
+
+#include "game_fixture.h"
+
+using namespace gametest;
+
+namespace {
+
+class FlightTest : public GameTest {};
+
+TEST(SpeedLimit, ScalesXThenYAgainstTheNewSpeed) {
+  struct Row {
+    float vx, vy, wantX, wantY;
+  };
+  for (Row r : {Row{20, 20, 17.677670f, 18.731716f}, Row{30, 0, 25, 0}, Row{0, -40, 0, -25}, Row{10, 10, 10, 10},
+                Row{-20, -20, -17.677670f, -18.731716f}}) {
+    float vx = r.vx, vy = r.vy;
+    Form1::LimitSpeed(vx, vy);
+    EXPECT_NEAR(vx, r.wantX, 1e-5) << r.vx << "," << r.vy;
+    EXPECT_NEAR(vy, r.wantY, 1e-5) << r.vx << "," << r.vy;
+  }
+}
+
+TEST_F(FlightTest, HeadingFoldsBackPastTwoPiInTheFourteenthFrame) {
+  Start(WorldFile(), 0);
+  game->arrowKeyDown[37] = true;
+  for (int frame = 1; frame <= 13; ++frame) game->StepFlight();
+  EXPECT_NEAR(game->shipAngle, M_PI / 2 + 13 * M_PI / 9, 1e-5);
+  game->StepFlight();
+  EXPECT_NEAR(game->shipAngle, 0.1745, 1e-4);
+  // Right turns fold at minus two pi the same way.
+  game->arrowKeyDown[37] = false;
+  game->arrowKeyDown[39] = true;
+  for (int frame = 0; frame < 19; ++frame) game->StepFlight();
+  EXPECT_GT(game->shipAngle, -6.2831855);
+  EXPECT_LT(game->shipAngle, 0);
+}
+
+TEST_F(FlightTest, ThrustAddsAlongTheHeadingAfterTheLimitAndOnlyALiveVehicleMoves) {
+  Start(WorldFile(), 1);
+  game->shipX = 500, game->shipY = 500;
+  game->arrowKeyDown[38] = true;
+  game->StepFlight();  // heading pi/2: up the screen
+  EXPECT_NEAR(game->shipVelX, 0, 1e-6);
+  EXPECT_NEAR(game->shipVelY, -0.6, 1e-6);
+  EXPECT_NEAR(game->shipY, 499.4, 1e-4);
+  game->shipVelX = 0, game->shipVelY = -25;
+  game->StepFlight();
+  EXPECT_NEAR(game->shipVelY, -25.6, 1e-5);  // the limit came first
+  game->health = 0;
+  game->StepFlight();
+  EXPECT_NEAR(game->shipY, 499.4 - 25.6, 1e-3);
+}
+
+TEST(FrameNumber, RoundsTheHeadingToTenDegreeFrames) {
+  struct Row {
+    double angle;
+    int frame;
+  };
+  for (Row r : {Row{0, 36}, Row{-M_PI / 2, 27}, Row{M_PI / 2, 9}, Row{M_PI, 18}, Row{2 * M_PI, 36}, Row{-2 * M_PI, 36},
+                Row{6.5, 1}, Row{-6.9, 32}, Row{1e9, 0}}) {
+    int f = Form1::FrameNumber(float(r.angle));
+    if (r.frame == 0) {
+      EXPECT_TRUE(f >= 1 && f <= 36) << f;
+    } else {
+      EXPECT_EQ(f, r.frame) << r.angle;
+    }
+  }
+}
+
+TEST_F(FlightTest, AimAtShipPointsFromThePointToTheVehicle) {
+  game->shipX = 248, game->shipY = 248;
+  struct Row {
+    float x, y;
+  };
+  for (Row r : {Row{248, 400}, Row{400, 248}, Row{248, 100}, Row{100, 248}, Row{300, 200}, Row{300, 300}, Row{200, 300},
+                Row{200, 200}}) {
+    double a = game->AimAtShip(r.x, r.y);
+    double dx = 248 - r.x, dy = 248 - r.y, d = std::hypot(dx, dy);
+    EXPECT_NEAR(std::cos(a), dx / d, 1e-5) << r.x << "," << r.y;
+    EXPECT_NEAR(std::sin(a), dy / d, 1e-5) << r.x << "," << r.y;
+  }
+  EXPECT_EQ(Form1::ArcCos(1), 0);
+  EXPECT_EQ(Form1::ArcCos(-1), 3.1415927f);
+  EXPECT_EQ(Form1::ArcCos(0), 1.5707964f);
+  EXPECT_EQ(Form1::ArcCos(1.5f), 0);
+  EXPECT_NEAR(Form1::ArcCos(0.5f), M_PI / 3, 1e-6);
+}
+
+plat::Rgb At(const plat::Picture& p, int x, int y) { return plat::Rgb(p.GetPixel(x, y)); }
+
+TEST_F(FlightTest, TheTilePassFromTheCornerSkipsTilesOutsideTheMap) {
+  Start(WorldFile());  // no start marker: the vehicle waits at (23, 23)
+  game->DrawMapPass();
+  const plat::Picture& pic = game->Picture1.pic;
+  // Tile (0, 0) lands at nearest(191.5) = 192; left of and above it only the view's own colour.
+  EXPECT_EQ(At(pic, 192 + 5, 192 + 5), At(game->Temper[0], 5, 5));
+  EXPECT_EQ(At(pic, 150, 300), plat::RGB(64, 64, 64));
+  EXPECT_EQ(At(pic, 300, 150), plat::RGB(64, 64, 64));
+  EXPECT_EQ(At(pic, 191, 191), plat::RGB(64, 64, 64));
+  // The last column in range, 238 div 45 = 5, at nearest(416.5) = 416: halves go to even.
+  EXPECT_EQ(At(pic, 416 + 5, 192 + 5), At(game->Temper[0], 5, 5));
+  EXPECT_EQ(At(pic, 415, 192 + 5), At(game->Temper[0], 44 - 1, 5));
+}
+
+TEST_F(FlightTest, TurretBarrelsPointAtTheVehicle) {
+  WorldFile w;
+  w.map[5][7] = tile::Hatch;     // straight below the vehicle
+  w.map[7][5] = tile::Launcher;  // straight to its right
+  Start(w);
+  game->shipX = 248, game->shipY = 248;  // the centre convention of turrets
+  game->DrawMapPass();
+  const plat::Picture& pic = game->Picture1.pic;
+  const plat::Rgb red = plat::RGB(255, 0, 0);
+  // Hatch centre in the view: (214.5, 304.5); the barrel reaches 20 px up and 10 px down.
+  EXPECT_EQ(At(pic, 214, 286), red);
+  EXPECT_EQ(At(pic, 214, 312), red);
+  EXPECT_NE(At(pic, 214, 318), red);
+  // Launcher centre (304.5, 214.5): the barrel points left.
+  EXPECT_EQ(At(pic, 286, 214), red);
+  EXPECT_NE(At(pic, 318, 214), red);
+}
+
+TEST_F(FlightTest, PacingSleepsTheRestOfTheFrameAndSurvivesMidnight) {
+  Start(WorldFile());
+  game->FrameTick();
+  const double first = fakes.clock.now;
+  fakes.clock.Advance(0.01);
+  game->FrameTick();
+  EXPECT_NEAR(fakes.clock.now - first, 0.04, 1e-9);
+  // Past midnight the clock reads small again: the frame runs at once.
+  game->lastFrameTime = 86399.99;
+  fakes.clock.now = 0.005;
+  game->FrameTick();
+  EXPECT_EQ(fakes.clock.now, 0.005);
+  EXPECT_EQ(game->lastFrameTime, 0.005);
+}
+
+TEST_F(FlightTest, ActivateCentresThePlayArea) {
+  game->width = 1024, game->height = 768;
+  game->Activate();
+  EXPECT_EQ(game->Picture2.left, (1024 - 545) / 2.0);
+  EXPECT_EQ(game->Picture2.top, (768 - 433) / 2.0);
+  EXPECT_EQ(game->Picture1.ScaleWidth(), 429);
+  EXPECT_EQ(game->Picture1.ScaleHeight(), 429);
+}
+
+}  // namespace
