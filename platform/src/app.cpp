@@ -33,52 +33,102 @@ int VirtualKeyFromScancode(int sc) {
   if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return 112 + (sc - SDL_SCANCODE_F1);
   if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return 97 + (sc - SDL_SCANCODE_KP_1);
   switch (sc) {
-    case SDL_SCANCODE_0: return 48;
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return 13;
-    case SDL_SCANCODE_ESCAPE: return 27;
-    case SDL_SCANCODE_BACKSPACE: return 8;
-    case SDL_SCANCODE_TAB: return 9;
-    case SDL_SCANCODE_SPACE: return 32;
-    case SDL_SCANCODE_LEFT: return 37;
-    case SDL_SCANCODE_UP: return 38;
-    case SDL_SCANCODE_RIGHT: return 39;
-    case SDL_SCANCODE_DOWN: return 40;
-    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return 16;
-    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return 17;
-    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return 18;
-    case SDL_SCANCODE_PAUSE: return 19;
-    case SDL_SCANCODE_CAPSLOCK: return 20;
-    case SDL_SCANCODE_PAGEUP: return 33;
-    case SDL_SCANCODE_PAGEDOWN: return 34;
-    case SDL_SCANCODE_END: return 35;
-    case SDL_SCANCODE_HOME: return 36;
-    case SDL_SCANCODE_PRINTSCREEN: return 44;
-    case SDL_SCANCODE_INSERT: return 45;
-    case SDL_SCANCODE_DELETE: return 46;
-    case SDL_SCANCODE_LGUI: return 91;
-    case SDL_SCANCODE_RGUI: return 92;
-    case SDL_SCANCODE_APPLICATION: return 93;
-    case SDL_SCANCODE_KP_0: return 96;
-    case SDL_SCANCODE_KP_MULTIPLY: return 106;
-    case SDL_SCANCODE_KP_PLUS: return 107;
-    case SDL_SCANCODE_KP_MINUS: return 109;
-    case SDL_SCANCODE_KP_PERIOD: return 110;
-    case SDL_SCANCODE_KP_DIVIDE: return 111;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return 144;
-    case SDL_SCANCODE_SCROLLLOCK: return 145;
-    case SDL_SCANCODE_SEMICOLON: return 186;
-    case SDL_SCANCODE_EQUALS: return 187;
-    case SDL_SCANCODE_COMMA: return 188;
-    case SDL_SCANCODE_MINUS: return 189;
-    case SDL_SCANCODE_PERIOD: return 190;
-    case SDL_SCANCODE_SLASH: return 191;
-    case SDL_SCANCODE_GRAVE: return 192;
-    case SDL_SCANCODE_LEFTBRACKET: return 219;
-    case SDL_SCANCODE_BACKSLASH: return 220;
-    case SDL_SCANCODE_RIGHTBRACKET: return 221;
-    case SDL_SCANCODE_APOSTROPHE: return 222;
-    case SDL_SCANCODE_NONUSBACKSLASH: return 226;
-    default: return 0;
+    case SDL_SCANCODE_0:
+      return 48;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return 13;
+    case SDL_SCANCODE_ESCAPE:
+      return 27;
+    case SDL_SCANCODE_BACKSPACE:
+      return 8;
+    case SDL_SCANCODE_TAB:
+      return 9;
+    case SDL_SCANCODE_SPACE:
+      return 32;
+    case SDL_SCANCODE_LEFT:
+      return 37;
+    case SDL_SCANCODE_UP:
+      return 38;
+    case SDL_SCANCODE_RIGHT:
+      return 39;
+    case SDL_SCANCODE_DOWN:
+      return 40;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+      return 16;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+      return 17;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+      return 18;
+    case SDL_SCANCODE_PAUSE:
+      return 19;
+    case SDL_SCANCODE_CAPSLOCK:
+      return 20;
+    case SDL_SCANCODE_PAGEUP:
+      return 33;
+    case SDL_SCANCODE_PAGEDOWN:
+      return 34;
+    case SDL_SCANCODE_END:
+      return 35;
+    case SDL_SCANCODE_HOME:
+      return 36;
+    case SDL_SCANCODE_PRINTSCREEN:
+      return 44;
+    case SDL_SCANCODE_INSERT:
+      return 45;
+    case SDL_SCANCODE_DELETE:
+      return 46;
+    case SDL_SCANCODE_LGUI:
+      return 91;
+    case SDL_SCANCODE_RGUI:
+      return 92;
+    case SDL_SCANCODE_APPLICATION:
+      return 93;
+    case SDL_SCANCODE_KP_0:
+      return 96;
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return 106;
+    case SDL_SCANCODE_KP_PLUS:
+      return 107;
+    case SDL_SCANCODE_KP_MINUS:
+      return 109;
+    case SDL_SCANCODE_KP_PERIOD:
+      return 110;
+    case SDL_SCANCODE_KP_DIVIDE:
+      return 111;
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+      return 144;
+    case SDL_SCANCODE_SCROLLLOCK:
+      return 145;
+    case SDL_SCANCODE_SEMICOLON:
+      return 186;
+    case SDL_SCANCODE_EQUALS:
+      return 187;
+    case SDL_SCANCODE_COMMA:
+      return 188;
+    case SDL_SCANCODE_MINUS:
+      return 189;
+    case SDL_SCANCODE_PERIOD:
+      return 190;
+    case SDL_SCANCODE_SLASH:
+      return 191;
+    case SDL_SCANCODE_GRAVE:
+      return 192;
+    case SDL_SCANCODE_LEFTBRACKET:
+      return 219;
+    case SDL_SCANCODE_BACKSLASH:
+      return 220;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return 221;
+    case SDL_SCANCODE_APOSTROPHE:
+      return 222;
+    case SDL_SCANCODE_NONUSBACKSLASH:
+      return 226;
+    default:
+      return 0;
   }
 }
 
@@ -89,7 +139,9 @@ int ShiftMask(int mod) {
 // --- Screen ---
 
 void Screen::Draw(Picture& target, int ox, int oy) const {
-  if (width > 0 && height > 0) target.FillBox(ox, oy, ox + width - 1, oy + height - 1, backColor);
+  // The back colour shows only where the canvas does not reach.
+  if (width > 0 && height > 0 && (canvas.Width() < width || canvas.Height() < height))
+    target.FillBox(ox, oy, ox + width - 1, oy + height - 1, backColor);
   target.Blit(canvas, ox, oy);
   DrawChildren(target, ox, oy);
 }
@@ -123,7 +175,10 @@ bool App::Init(const AppOptions& options) {
 
   int dw = 1024, dh = 768;
   SDL_DisplayMode mode;
-  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) { dw = mode.w; dh = mode.h; }
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    dw = mode.w;
+    dh = mode.h;
+  }
   if (options.forceWidth > 0 && options.forceHeight > 0) {
     m.logicalW = options.forceWidth;
     m.logicalH = options.forceHeight;
@@ -141,7 +196,8 @@ bool App::Init(const AppOptions& options) {
 
   if (!options.headless) {
     m.fullscreen = !options.windowed;
-    int ww = m.fullscreen ? dw : std::min(m.logicalW * m.scale, dw), wh = m.fullscreen ? dh : std::min(m.logicalH * m.scale, dh);
+    int ww = m.fullscreen ? dw : std::min(m.logicalW * m.scale, dw),
+        wh = m.fullscreen ? dh : std::min(m.logicalH * m.scale, dh);
     Uint32 flags = SDL_WINDOW_SHOWN | (m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     m.window = SDL_CreateWindow("Orvanto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
     if (!m.window) {
@@ -152,7 +208,6 @@ bool App::Init(const AppOptions& options) {
     SDL_StartTextInput();
   }
   m.frame.Resize(m.logicalW, m.logicalH, 0);
-  m.work.Resize(m.logicalW, m.logicalH, 0);
   m.ComputeView();
   m.windowDirty = true;
   m.lastTop = nullptr;
@@ -162,10 +217,22 @@ bool App::Init(const AppOptions& options) {
 
 void App::Shutdown() {
   Impl& m = *impl_;
-  if (m.cursor) { SDL_FreeCursor(m.cursor); m.cursor = nullptr; }
-  if (m.cursorSurface) { SDL_FreeSurface(m.cursorSurface); m.cursorSurface = nullptr; }
-  if (m.window) { SDL_DestroyWindow(m.window); m.window = nullptr; }
-  if (m.videoUp) { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); m.videoUp = false; }
+  if (m.cursor) {
+    SDL_FreeCursor(m.cursor);
+    m.cursor = nullptr;
+  }
+  if (m.cursorSurface) {
+    SDL_FreeSurface(m.cursorSurface);
+    m.cursorSurface = nullptr;
+  }
+  if (m.window) {
+    SDL_DestroyWindow(m.window);
+    m.window = nullptr;
+  }
+  if (m.videoUp) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    m.videoUp = false;
+  }
 }
 
 int App::Width() const { return impl_->logicalW; }
@@ -179,7 +246,10 @@ void App::AddScreen(Screen* s) {
   Impl& m = *impl_;
   if (std::find(m.screens.begin(), m.screens.end(), s) == m.screens.end()) m.screens.insert(m.screens.begin(), s);
   s->visible = false;
-  if (s->width <= 0 || s->height <= 0) { s->width = m.logicalW; s->height = m.logicalH; }
+  if (s->width <= 0 || s->height <= 0) {
+    s->width = m.logicalW;
+    s->height = m.logicalH;
+  }
   if (s->canvas.Empty()) s->canvas.Resize(s->width, s->height, s->backColor);
 }
 
@@ -220,7 +290,10 @@ void App::Impl::CheckActivate() {
   for (int round = 0; round < 8; ++round) {
     Screen* top = nullptr;
     for (auto it = screens.rbegin(); it != screens.rend(); ++it)
-      if ((*it)->visible) { top = *it; break; }
+      if ((*it)->visible) {
+        top = *it;
+        break;
+      }
     if (top == active) break;
     active = top;
     if (top) top->Activate();
@@ -243,7 +316,10 @@ int App::AddTimer(double intervalSeconds, std::function<void()> fn) {
 
 void App::SetTimerInterval(int id, double intervalSeconds) {
   for (auto& t : impl_->timers)
-    if (t.id == id) { t.interval = std::max(0.001, intervalSeconds); t.next = impl_->Now() + t.interval; }
+    if (t.id == id) {
+      t.interval = std::max(0.001, intervalSeconds);
+      t.next = impl_->Now() + t.interval;
+    }
 }
 
 void App::SetTimerEnabled(int id, bool on) {
@@ -312,26 +388,38 @@ void App::PumpEvents() {
 }
 
 void App::Impl::WindowToLogical(int wx, int wy, int& lx, int& ly) const {
-  if (viewW <= 0 || viewH <= 0) { lx = wx; ly = wy; return; }
+  if (viewW <= 0 || viewH <= 0) {
+    lx = wx;
+    ly = wy;
+    return;
+  }
   lx = int(std::floor(double(wx - viewX) * logicalW / viewW));
   ly = int(std::floor(double(wy - viewY) * logicalH / viewH));
 }
 
 void App::Impl::Handle(App& app, const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT: quit = true; return;
+    case SDL_QUIT:
+      quit = true;
+      return;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
         ComputeView();
+        UpdateCursor();
         windowDirty = true;
       }
       return;
-    default: break;
+    default:
+      break;
   }
   if (e.type == SDL_MOUSEMOTION) WindowToLogical(e.motion.x, e.motion.y, mouseX, mouseY);
-  if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) WindowToLogical(e.button.x, e.button.y, mouseX, mouseY);
-  if (modal) { modal(e); return; }
+  if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+    WindowToLogical(e.button.x, e.button.y, mouseX, mouseY);
+  if (modal) {
+    modal(e);
+    return;
+  }
   switch (e.type) {
     case SDL_KEYDOWN: {
       int vk = VirtualKeyFromScancode(e.key.keysym.scancode);
@@ -365,11 +453,15 @@ void App::Impl::Handle(App& app, const SDL_Event& e) {
       if (Screen* top = app.Top()) top->MouseMove(mouseX, mouseY);
       return;
     case SDL_MOUSEBUTTONDOWN: {
-      int button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : e.button.button == SDL_BUTTON_MIDDLE ? 4 : 0;
+      int button = e.button.button == SDL_BUTTON_LEFT     ? 1
+                   : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                   : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                          : 0;
       if (button) app.InjectMouseDown(button, mouseX, mouseY);
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -379,12 +471,15 @@ void App::Impl::ComputeView() {
   int ww = logicalW * scale, wh = logicalH * scale;
   if (window) {
     SDL_Surface* ws = SDL_GetWindowSurface(window);
-    if (ws) { ww = ws->w; wh = ws->h; }
-    else SDL_GetWindowSize(window, &ww, &wh);
+    if (ws) {
+      ww = ws->w;
+      wh = ws->h;
+    } else
+      SDL_GetWindowSize(window, &ww, &wh);
   }
   int k = std::min(ww / std::max(1, logicalW), wh / std::max(1, logicalH));
   if (k >= 1) {
-    k = std::min(k, std::max(1, scale));
+    scale = k;
     viewW = logicalW * k;
     viewH = logicalH * k;
   } else {
@@ -401,66 +496,166 @@ void App::Impl::ToWindow(const Picture& pic, bool full) {
   if (!window || pic.Empty()) return;
   SDL_Surface* ws = SDL_GetWindowSurface(window);
   if (!ws) return;
-  SDL_Surface* src = pic.impl()->surface;
-  int k = viewW / logicalW;
-  bool whole = k >= 1 && viewW == logicalW * k && viewH == logicalH * k;
-  if (full || !whole || frame.Width() != pic.Width() || frame.Height() != pic.Height()) {
-    ComputeView();
-    SDL_FillRect(ws, nullptr, 0);
-    SDL_Rect dst{viewX, viewY, viewW, viewH};
-    if (viewW == logicalW && viewH == logicalH) SDL_BlitSurface(src, nullptr, ws, &dst);
-    else SDL_BlitScaled(src, nullptr, ws, &dst);
-    SDL_UpdateWindowSurface(window);
-    windowDirty = false;
+  (void)full;
+  ComputeView();
+  SDL_FillRect(ws, nullptr, 0);
+  SDL_Rect dst{viewX, viewY, viewW, viewH};
+  if (viewW == logicalW && viewH == logicalH)
+    SDL_BlitSurface(pic.impl()->surface, nullptr, ws, &dst);
+  else
+    SDL_BlitScaled(pic.impl()->surface, nullptr, ws, &dst);
+  SDL_UpdateWindowSurface(window);
+  windowDirty = false;
+}
+
+void App::Impl::ChangesToWindow(int rx, int ry, int rw, int rh) {
+  if (!window) return;
+  SDL_Surface* ws = SDL_GetWindowSurface(window);
+  if (!ws) return;
+  int k = viewW / std::max(1, logicalW);
+  if (k < 1 || viewW != logicalW * k || viewH != logicalH * k) {
+    ToWindow(frame, true);
     return;
   }
-  // Only the bands and columns that differ from what the window shows now.
+  // Bands of rows, each cut to the columns of tiles that differ.
   constexpr int kBand = 16, kTile = 32;
   std::vector<SDL_Rect> rects;
-  const int w = pic.Width(), h = pic.Height(), tiles = (w + kTile - 1) / kTile;
-  for (int y0 = 0; y0 < h; y0 += kBand) {
-    int y1 = std::min(h, y0 + kBand), lo = tiles, hi = -1;
+  const int tiles = (rw + kTile - 1) / kTile;
+  for (int y0 = 0; y0 < rh; y0 += kBand) {
+    int y1 = std::min(rh, y0 + kBand), lo = tiles, hi = -1;
     for (int y = y0; y < y1; ++y) {
-      const uint32_t* a = pic.impl()->Row(y);
-      const uint32_t* b = frame.impl()->Row(y);
-      if (std::memcmp(a, b, size_t(w) * 4) == 0) continue;
+      const uint32_t* a = frame.impl()->Row(ry + y) + rx;
+      const uint32_t* b = scratch.impl()->Row(y);
+      if (std::memcmp(a, b, size_t(rw) * 4) == 0) continue;
       for (int t = 0; t < tiles; ++t) {
-        int x = t * kTile, n = std::min(kTile, w - x);
         if (t >= lo && t <= hi) continue;
-        if (std::memcmp(a + x, b + x, size_t(n) * 4) != 0) { lo = std::min(lo, t); hi = std::max(hi, t); }
+        int x = t * kTile, n = std::min(kTile, rw - x);
+        if (std::memcmp(a + x, b + x, size_t(n) * 4) != 0) {
+          lo = std::min(lo, t);
+          hi = std::max(hi, t);
+        }
       }
     }
     if (hi < 0) continue;
-    SDL_Rect r{lo * kTile, y0, std::min(w, (hi + 1) * kTile) - lo * kTile, y1 - y0};
-    if (!rects.empty() && rects.back().x == r.x && rects.back().w == r.w && rects.back().y + rects.back().h == r.y) rects.back().h += r.h;
-    else rects.push_back(r);
+    SDL_Rect r{rx + lo * kTile, ry + y0, std::min(rw, (hi + 1) * kTile) - lo * kTile, y1 - y0};
+    if (!rects.empty() && rects.back().x == r.x && rects.back().w == r.w && rects.back().y + rects.back().h == r.y)
+      rects.back().h += r.h;
+    else
+      rects.push_back(r);
   }
   if (rects.empty()) return;
   for (SDL_Rect& r : rects) {
-    SDL_Rect src_r = r;
-    SDL_Rect dst{viewX + r.x * k, viewY + r.y * k, r.w * k, r.h * k};
-    if (k == 1) SDL_BlitSurface(src, &src_r, ws, &dst);
-    else SDL_BlitScaled(src, &src_r, ws, &dst);
+    SDL_Rect src = r, dst{viewX + r.x * k, viewY + r.y * k, r.w * k, r.h * k};
+    if (k == 1)
+      SDL_BlitSurface(frame.impl()->surface, &src, ws, &dst);
+    else
+      SDL_BlitScaled(frame.impl()->surface, &src, ws, &dst);
     r = dst;
   }
   SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size()));
 }
 
+namespace {
+
+uint64_t Fold(uint64_t h, uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  return h * 0xBF58476D1CE4E5B9ull;
+}
+
+// What of the screen itself shows: its own settings, its canvas and which children it has.
+uint64_t OwnPrint(const Screen& s) {
+  uint64_t h = Fold(s.version, uint64_t(s.backColor) << 1 | uint64_t(s.visible));
+  h = Fold(h, s.canvas.Version());
+  h = Fold(h, uint64_t(uint32_t(Round(s.left))) << 32 | uint32_t(Round(s.top)));
+  h = Fold(h, uint64_t(uint32_t(s.width)) << 32 | uint32_t(s.height));
+  for (const Element* c : s.children) h = Fold(h, reinterpret_cast<uintptr_t>(c));
+  return h;
+}
+
+}  // namespace
+
 void App::Present(bool force) {
   Impl& m = *impl_;
   if (m.frame.Empty()) return;
+  if (m.window) {
+    // A size change whose event has not come (or never comes, without a window manager).
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(m.window, &ww, &wh);
+    if (ww != m.windowW || wh != m.windowH) {
+      m.windowW = ww;
+      m.windowH = wh;
+      m.ComputeView();
+      m.UpdateCursor();
+      m.windowDirty = true;
+    }
+  }
   const Screen* top = Top();
-  uint64_t deep = top ? top->DeepVersion() : 0;
-  if (!force && !m.windowDirty && top == m.lastTop && deep == m.lastDeep) return;
-  if (m.work.Width() != m.logicalW || m.work.Height() != m.logicalH) m.work.Resize(m.logicalW, m.logicalH);
-  m.work.ResetClip();
-  if (!top || top->width < m.logicalW || top->height < m.logicalH || top->left != 0 || top->top != 0) m.work.Clear(0);
-  if (top) top->Draw(m.work, Round(top->left), Round(top->top));
-  m.ToWindow(m.work, force || m.windowDirty);
-  std::swap(m.frame, m.work);
-  m.windowDirty = m.window == nullptr ? false : m.windowDirty;
+  const int fw = m.frame.Width(), fh = m.frame.Height();
+  uint64_t own = top ? OwnPrint(*top) : 0;
+  std::vector<Impl::ChildPrint> prints;
+  if (top) {
+    prints.reserve(top->children.size());
+    int ox = Round(top->left), oy = Round(top->top);
+    for (const Element* c : top->children)
+      prints.push_back({c, c->visible ? c->DeepVersion() : 0x5EED, ox + Round(c->left), oy + Round(c->top),
+                        c->ShownWidth(), c->ShownHeight()});
+  }
+  bool full = force || m.windowDirty || top != m.lastTop || own != m.lastOwn || prints.size() != m.prints.size();
+  int x0 = fw, y0 = fh, x1 = 0, y1 = 0;  // the changed rectangle, [x0, x1) x [y0, y1)
+  auto grow = [&](int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x + w);
+    y1 = std::max(y1, y + h);
+  };
+  if (!full) {
+    for (size_t i = 0; i < prints.size(); ++i) {
+      const auto &a = m.prints[i], &b = prints[i];
+      if (a.element != b.element) {
+        full = true;
+        break;
+      }
+      if (a.print == b.print && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h) continue;
+      grow(a.x, a.y, a.w, a.h);
+      grow(b.x, b.y, b.w, b.h);
+    }
+  }
   m.lastTop = top;
-  m.lastDeep = deep;
+  m.lastOwn = own;
+  m.prints = std::move(prints);
+  if (full) {
+    x0 = 0;
+    y0 = 0;
+    x1 = fw;
+    y1 = fh;
+  }
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, fw);
+  y1 = std::min(y1, fh);
+  if (x0 >= x1 || y0 >= y1) return;
+  const int rw = x1 - x0, rh = y1 - y0;
+
+  bool wholeWindow = m.windowDirty || force;
+  if (m.window && !wholeWindow) {
+    if (m.scratch.Width() < rw || m.scratch.Height() < rh)
+      m.scratch.Resize(std::max(rw, m.scratch.Width()), std::max(rh, m.scratch.Height()));
+    m.scratch.Blit(m.frame, 0, 0, x0, y0, rw, rh);
+  }
+  m.frame.SetClip(x0, y0, rw, rh);
+  if (!top || top->width < fw || top->height < fh || top->left != 0 || top->top != 0)
+    m.frame.FillBox(x0, y0, x1 - 1, y1 - 1, 0);
+  if (top) top->Draw(m.frame, Round(top->left), Round(top->top));
+  m.frame.ResetClip();
+  if (!m.window) {
+    m.windowDirty = false;
+    return;
+  }
+  if (wholeWindow)
+    m.ToWindow(m.frame, true);
+  else
+    m.ChangesToWindow(x0, y0, rw, rh);
 }
 
 const Picture& App::Frame() const { return impl_->frame; }
@@ -478,24 +673,37 @@ bool App::CursorVisible() const { return impl_->cursorCount >= 0; }
 
 void App::SetCursorPicture(const Picture& arrow) {
   Impl& m = *impl_;
-  if (arrow.Empty() || !m.window) return;
-  int k = std::max(1, m.viewW / std::max(1, m.logicalW));
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, arrow.Width() * k, arrow.Height() * k, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (arrow.Empty()) return;
+  m.cursorArrow = arrow.Clone();
+  m.cursorScale = 0;
+  m.UpdateCursor();
+}
+
+void App::Impl::UpdateCursor() {
+  // The arrow grows with the whole-number scale, so it keeps its size against the screens.
+  int k = std::max(1, viewW / std::max(1, logicalW));
+  if (!window || cursorArrow.Empty() || k == cursorScale) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, cursorArrow.Width() * k, cursorArrow.Height() * k, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888);
   if (!s) return;
   for (int y = 0; y < s->h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x) {
-      auto c = uint32_t(arrow.GetPixel(x / k, y / k));
+      auto c = uint32_t(cursorArrow.GetPixel(x / k, y / k));
       row[x] = c == kCursorKey ? 0u : (0xFF000000u | c);
     }
   }
   SDL_Cursor* c = SDL_CreateColorCursor(s, 0, 0);
-  if (!c) { SDL_FreeSurface(s); return; }
+  if (!c) {
+    SDL_FreeSurface(s);
+    return;
+  }
   SDL_SetCursor(c);
-  if (m.cursor) SDL_FreeCursor(m.cursor);
-  if (m.cursorSurface) SDL_FreeSurface(m.cursorSurface);
-  m.cursor = c;
-  m.cursorSurface = s;
+  if (cursor) SDL_FreeCursor(cursor);
+  if (cursorSurface) SDL_FreeSurface(cursorSurface);
+  cursor = c;
+  cursorSurface = s;
+  cursorScale = k;
 }
 
 void App::GetCursorPos(int& x, int& y) const {
@@ -510,6 +718,10 @@ void App::ToggleFullscreen() {
   if (!m.window) return;
   m.fullscreen = !m.fullscreen;
   if (m.fullscreen) {
+    // Move to the display's corner first: without a window manager nobody else would.
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m.window)), &bounds) == 0)
+      SDL_SetWindowPosition(m.window, bounds.x, bounds.y);
     SDL_SetWindowFullscreen(m.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
     SDL_SetWindowFullscreen(m.window, 0);
@@ -517,6 +729,7 @@ void App::ToggleFullscreen() {
     SDL_SetWindowPosition(m.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   m.ComputeView();
+  m.UpdateCursor();
   m.windowDirty = true;
   if (onFullscreenChanged) onFullscreenChanged(m.fullscreen);
 }
@@ -531,7 +744,8 @@ void App::Minimize() {
 
 void App::InjectKeyDown(int keyCode) {
   if (Screen* top = Top()) top->KeyDown(keyCode, 0);
-  if (keyCode == vk::Enter || keyCode == vk::Escape || keyCode == vk::Back || keyCode == vk::Space || keyCode == vk::Tab)
+  if (keyCode == vk::Enter || keyCode == vk::Escape || keyCode == vk::Back || keyCode == vk::Space ||
+      keyCode == vk::Tab)
     if (Screen* top = Top()) top->KeyPress(keyCode);
 }
 

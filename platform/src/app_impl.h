@@ -38,17 +38,29 @@ struct App::Impl {
   int nextTimerId = 1;
   bool quit = false;
 
-  Picture frame;  // what is on the window now
-  Picture work;   // the next frame is composed here
+  // The frame is recomposed only inside the rectangle that changed: the union of the old
+  // and new places of every direct child of the top screen whose fingerprint changed, or
+  // everything when the screen itself changed.
+  struct ChildPrint {
+    const Element* element;
+    uint64_t print;
+    int x, y, w, h;
+  };
+  Picture frame;    // what is on the window now
+  Picture scratch;  // the changed rectangle as it was, to find what must reach the window
   const Screen* lastTop = nullptr;
-  uint64_t lastDeep = 0;
+  uint64_t lastOwn = 0;
+  std::vector<ChildPrint> prints;
   bool windowDirty = true;  // the whole window must be refreshed on the next present
   // Where the logical frame sits in the window surface.
   int viewX = 0, viewY = 0, viewW = 1024, viewH = 768;
+  int windowW = 0, windowH = 0;  // the window size the view was last computed for
 
   int cursorCount = 0;
   SDL_Cursor* cursor = nullptr;
   SDL_Surface* cursorSurface = nullptr;
+  Picture cursorArrow;
+  int cursorScale = 0;  // the scale the cursor was made for (0: not made)
   int mouseX = 0, mouseY = 0;
 
   // While set, a modal dialog takes every event instead of the screens.
@@ -60,7 +72,10 @@ struct App::Impl {
   void Handle(App& app, const SDL_Event& e);
   void CheckActivate();
   void ComputeView();
+  void UpdateCursor();
   void ToWindow(const Picture& pic, bool full);
+  // Sends the parts of frame's rectangle (x, y, w, h) that differ from scratch to the window.
+  void ChangesToWindow(int x, int y, int w, int h);
   void WindowToLogical(int wx, int wy, int& lx, int& ly) const;
   double NextDeadline() const;  // steady seconds, or a large value when no timer runs
   // Waits for one event (handled through Handle) no longer than `seconds`.

@@ -33,12 +33,20 @@ uint64_t Bits(double d) {
 class ClipGuard {
  public:
   ClipGuard(Picture& p, int x, int y, int w, int h) : p_(p), i_(*p.impl()) {
-    x0_ = i_.clipX0; y0_ = i_.clipY0; x1_ = i_.clipX1; y1_ = i_.clipY1;
+    x0_ = i_.clipX0;
+    y0_ = i_.clipY0;
+    x1_ = i_.clipX1;
+    y1_ = i_.clipY1;
     int nx0 = std::max(x, x0_), ny0 = std::max(y, y0_);
     int nx1 = std::min(x + w, x1_), ny1 = std::min(y + h, y1_);
     p_.SetClip(nx0, ny0, std::max(0, nx1 - nx0), std::max(0, ny1 - ny0));
   }
-  ~ClipGuard() { i_.clipX0 = x0_; i_.clipY0 = y0_; i_.clipX1 = x1_; i_.clipY1 = y1_; }
+  ~ClipGuard() {
+    i_.clipX0 = x0_;
+    i_.clipY0 = y0_;
+    i_.clipX1 = x1_;
+    i_.clipY1 = y1_;
+  }
   bool Empty() const { return i_.clipX0 >= i_.clipX1 || i_.clipY0 >= i_.clipY1; }
   ClipGuard(const ClipGuard&) = delete;
   ClipGuard& operator=(const ClipGuard&) = delete;
@@ -81,7 +89,7 @@ bool Element::Shown() const {
 void Element::DrawChildren(Picture& target, int ox, int oy) const {
   if (children.empty() || target.Empty()) return;
   int inset = ClientInset();
-  ClipGuard clip(target, ox + inset, oy + inset, width - 2 * inset, height - 2 * inset);
+  ClipGuard clip(target, ox + inset, oy + inset, ShownWidth() - 2 * inset, ShownHeight() - 2 * inset);
   if (clip.Empty()) return;
   for (const Element* c : children)
     if (c->visible) c->Draw(target, ox + inset + Round(c->left), oy + inset + Round(c->top));
@@ -90,7 +98,7 @@ void Element::DrawChildren(Picture& target, int ox, int oy) const {
 void Element::Draw(Picture& target, int ox, int oy) const { DrawChildren(target, ox, oy); }
 
 const Element* Element::HitTest(int x, int y) const {
-  if (!visible || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+  if (!visible || x < 0 || y < 0 || x >= ShownWidth() || y >= ShownHeight()) return nullptr;
   int inset = ClientInset();
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     const Element* c = *it;
@@ -109,7 +117,7 @@ uint64_t Element::DeepVersion() const {
   uint64_t h = Mix(version, visible);
   h = Mix(h, Bits(left));
   h = Mix(h, Bits(top));
-  h = Mix(h, uint64_t(uint32_t(width)) << 32 | uint32_t(height));
+  h = Mix(h, uint64_t(uint32_t(ShownWidth())) << 32 | uint32_t(ShownHeight()));
   return Mix(h, ChildrenVersion());
 }
 
@@ -139,7 +147,10 @@ size_t NextCharEnd(const std::string& s, size_t i) {
 
 // Greedy word wrap; a word wider than the whole line is broken between characters.
 void WrapParagraph(const Font& f, const std::string& text, int maxWidth, std::vector<std::string>& out) {
-  if (text.empty() || maxWidth <= 0 || f.TextWidth(text) <= maxWidth) { out.push_back(text); return; }
+  if (text.empty() || maxWidth <= 0 || f.TextWidth(text) <= maxWidth) {
+    out.push_back(text);
+    return;
+  }
   std::string line;
   size_t i = 0;
   while (i < text.size()) {
@@ -150,7 +161,10 @@ void WrapParagraph(const Font& f, const std::string& text, int maxWidth, std::ve
     if (f.TextWidth(candidate) <= maxWidth) {
       line = candidate;
     } else {
-      if (!line.empty()) { out.push_back(line); line.clear(); }
+      if (!line.empty()) {
+        out.push_back(line);
+        line.clear();
+      }
       // The word alone: break it where it no longer fits.
       while (f.TextWidth(word) > maxWidth) {
         size_t cut = NextCharEnd(word, 0);
@@ -175,16 +189,18 @@ void WrapParagraph(const Font& f, const std::string& text, int maxWidth, std::ve
 const std::vector<std::string>& Label::CachedLines() const {
   std::string key = caption;
   key += '\0';
-  key += font.face + '\0' + std::to_string(font.points) + (font.bold ? "b" : "n") + std::to_string(width) + (wordWrap ? "w" : "n") +
-         (border ? "B" : "n");
+  key += font.face + '\0' + std::to_string(font.points) + (font.bold ? "b" : "n") + std::to_string(width) +
+         (wordWrap ? "w" : "n") + (border ? "B" : "n");
   if (key != cacheKey_) {
     cacheKey_ = std::move(key);
     lines_.clear();
     const Font& f = Font::Get(font);
     int maxWidth = width - (border ? 2 : 0);
     for (const std::string& p : SplitParagraphs(caption)) {
-      if (wordWrap) WrapParagraph(f, p, maxWidth, lines_);
-      else lines_.push_back(p);
+      if (wordWrap)
+        WrapParagraph(f, p, maxWidth, lines_);
+      else
+        lines_.push_back(p);
     }
   }
   return lines_;
@@ -202,8 +218,10 @@ void Label::Draw(Picture& target, int ox, int oy) const {
   int y = oy + b;
   for (const std::string& line : CachedLines()) {
     int tw = f.TextWidth(line), x = ox + b;
-    if (align == Align::Center) x = ox + (width - tw) / 2;
-    else if (align == Align::Right) x = ox + width - b - tw;
+    if (align == Align::Center)
+      x = ox + (width - tw) / 2;
+    else if (align == Align::Right)
+      x = ox + width - b - tw;
     target.Text(f, x, y, line, foreColor);
     y += f.LineHeight();
     if (y >= oy + height) break;
@@ -268,9 +286,7 @@ uint64_t PictureBox::DeepVersion() const {
 
 void ImageBox::Draw(Picture& target, int ox, int oy) const {
   const Picture& p = source ? *source : pic;
-  int w = width > 0 && height > 0 ? width : p.Width();
-  int h = width > 0 && height > 0 ? height : p.Height();
-  ClipGuard clip(target, ox, oy, w, h);
+  ClipGuard clip(target, ox, oy, ShownWidth(), ShownHeight());
   if (clip.Empty()) return;
   target.Blit(p, ox, oy);
   DrawChildren(target, ox, oy);

@@ -12,14 +12,21 @@ namespace plat {
 std::optional<Bytes> ReadFileBytes(const std::string& path, size_t limit) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  struct stat st{};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) { ::close(fd); return std::nullopt; }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   Bytes out;
   out.reserve(std::min<size_t>(size_t(st.st_size), limit));
   uint8_t buf[65536];
   while (out.size() < limit) {
     ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - out.size()));
-    if (n < 0) { if (errno == EINTR) continue; ::close(fd); return std::nullopt; }
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
     if (n == 0) break;
     out.insert(out.end(), buf, buf + n);
   }
@@ -30,8 +37,12 @@ std::optional<Bytes> ReadFileBytes(const std::string& path, size_t limit) {
 static bool WriteAll(int fd, const uint8_t* p, size_t n) {
   while (n > 0) {
     ssize_t w = ::write(fd, p, n);
-    if (w < 0) { if (errno == EINTR) continue; return false; }
-    p += w; n -= size_t(w);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= size_t(w);
   }
   return true;
 }
@@ -45,12 +56,18 @@ bool WriteInPlace(const std::string& path, const Bytes& data) {
   if (fd < 0) return false;
   bool ok = WriteAll(fd, full.data(), full.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) { ::unlink(tmp.c_str()); return false; }
+  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
   // Make the rename itself durable.
-  std::string dir = path.substr(0, path.find_last_of('/') + 1);
-  if (dir.empty()) dir = ".";
+  size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) { ::fsync(dfd); ::close(dfd); }
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "font_impl.h"
 #include "picture_impl.h"
@@ -14,14 +15,10 @@ namespace plat {
 namespace {
 
 // Windows-1252's 0x80..0x9F block; 0 marks the five unused codes.
-constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-uint32_t Cp1252ToCodePoint(uint8_t b) {
-  if (b >= 0x80 && b <= 0x9F) return kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : 0xFFFD;
-  return b;
-}
+constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
@@ -45,11 +42,21 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 size_t Utf8SeqLen(const std::string& s, size_t i, uint32_t& cp) {
   auto b = uint8_t(s[i]);
   size_t n;
-  if (b < 0x80) { cp = b; return 1; }
-  if ((b & 0xE0) == 0xC0) { n = 2; cp = b & 0x1F; }
-  else if ((b & 0xF0) == 0xE0) { n = 3; cp = b & 0x0F; }
-  else if ((b & 0xF8) == 0xF0) { n = 4; cp = b & 0x07; }
-  else return 0;
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  if ((b & 0xE0) == 0xC0) {
+    n = 2;
+    cp = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    n = 3;
+    cp = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    n = 4;
+    cp = b & 0x07;
+  } else
+    return 0;
   if (i + n > s.size()) return 0;
   for (size_t k = 1; k < n; ++k) {
     auto c = uint8_t(s[i + k]);
@@ -63,13 +70,29 @@ size_t Utf8SeqLen(const std::string& s, size_t i, uint32_t& cp) {
 
 }  // namespace
 
+uint32_t Cp1252ToCodePoint(uint8_t b) {
+  if (b >= 0x80 && b <= 0x9F) return kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : 0xFFFD;
+  return b;
+}
+
+std::string EncodeUtf8(const std::vector<uint32_t>& codePoints) {
+  std::string out;
+  for (uint32_t cp : codePoints) AppendUtf8(out, cp);
+  return out;
+}
+
 std::vector<uint32_t> DecodeUtf8(const std::string& text) {
   std::vector<uint32_t> out;
   for (size_t i = 0; i < text.size();) {
     uint32_t cp;
     size_t n = Utf8SeqLen(text, i, cp);
-    if (n == 0) { out.push_back(Cp1252ToCodePoint(uint8_t(text[i]))); ++i; }
-    else { out.push_back(cp); i += n; }
+    if (n == 0) {
+      out.push_back(Cp1252ToCodePoint(uint8_t(text[i])));
+      ++i;
+    } else {
+      out.push_back(cp);
+      i += n;
+    }
   }
   return out;
 }
@@ -108,7 +131,8 @@ const TextMask& Font::Impl::Mask(const std::string& utf8) const {
   if (ttf && !text.empty()) {
     SDL_Surface* s = TTF_RenderUTF8_Blended(ttf, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (s) {
-      SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_Surface* argb =
+          s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
       if (argb) {
         m.w = argb->w;
         m.h = argb->h;
@@ -162,11 +186,19 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::string FontFile(const FontSpec& spec) {
+// The files that stand in for a face, best first: Debian's packages, then older or other
+// places of the same fonts, then a face that is nearly always there.
+std::vector<std::string> FontFiles(const FontSpec& spec) {
   // Lato Black is heavy enough to stand in for Arial Black with or without bold.
-  if (Lower(spec.face) == "arial black") return "/usr/share/fonts/truetype/lato/Lato-Black.ttf";
-  return spec.bold ? "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"
-                   : "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  if (Lower(spec.face) == "arial black")
+    return {"/usr/share/fonts/truetype/lato/Lato-Black.ttf", "/usr/share/fonts/truetype/lato/Lato-Heavy.ttf",
+            "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+  const char* style = spec.bold ? "Bold" : "Regular";
+  return {std::string("/usr/share/fonts/truetype/liberation2/LiberationSans-") + style + ".ttf",
+          std::string("/usr/share/fonts/truetype/liberation/LiberationSans-") + style + ".ttf",
+          spec.bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+                    : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 }
 
 std::unique_ptr<Font> OpenFont(const FontSpec& spec) {
@@ -176,7 +208,10 @@ std::unique_ptr<Font> OpenFont(const FontSpec& spec) {
   impl->lineHeight = std::max(1, int(std::lround(impl->pixelSize * 1.2)));
   if (TTF_WasInit() || TTF_Init() == 0) {
     // Quarter points at 24 dpi: the size in pixels is points * 96 / 72, fractions kept.
-    impl->ttf = TTF_OpenFontDPI(FontFile(spec).c_str(), int(std::lround(points * 4)), 24, 24);
+    for (const std::string& file : FontFiles(spec)) {
+      impl->ttf = TTF_OpenFontDPI(file.c_str(), int(std::lround(points * 4)), 24, 24);
+      if (impl->ttf) break;
+    }
     if (impl->ttf) impl->lineHeight = TTF_FontHeight(impl->ttf);
   }
   return std::make_unique<Font>(std::move(impl));
@@ -187,9 +222,11 @@ std::unique_ptr<Font> OpenFont(const FontSpec& spec) {
 const Font& Font::Get(const FontSpec& spec) {
   // One font object per spec for the whole run: the screens hold references to them.
   static std::map<std::tuple<std::string, double, bool>, std::unique_ptr<Font>> fonts;
-  auto key = std::make_tuple(Lower(spec.face), spec.points, spec.bold);
+  FontSpec s = spec;
+  if (!(s.points >= 1.0 && s.points <= 200.0)) s.points = s.points > 200.0 ? 200.0 : 8.25;  // NaN too
+  auto key = std::make_tuple(Lower(s.face), s.points, s.bold);
   auto it = fonts.find(key);
-  if (it == fonts.end()) it = fonts.emplace(key, OpenFont(spec)).first;
+  if (it == fonts.end()) it = fonts.emplace(key, OpenFont(s)).first;
   return *it->second;
 }
 
@@ -209,7 +246,10 @@ void Picture::Text(const Font& font, int x, int y, const std::string& text, Rgb 
     for (int px = x0; px < x1; ++px) {
       uint32_t al = a[px];
       if (al == 0) continue;
-      if (al == 255) { row[px] = c & 0xFFFFFFu; continue; }
+      if (al == 255) {
+        row[px] = c & 0xFFFFFFu;
+        continue;
+      }
       uint32_t v = row[px], inv = 255 - al;
       uint32_t r = (cr * al + ((v >> 16) & 255) * inv + 127) / 255;
       uint32_t g = (cg * al + ((v >> 8) & 255) * inv + 127) / 255;

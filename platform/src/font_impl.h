@@ -23,7 +23,9 @@ struct Font::Impl {
   int lineHeight = 13;
   mutable std::unordered_map<std::string, TextMask> masks;
 
-  ~Impl() { if (ttf) TTF_CloseFont(ttf); }
+  ~Impl() {
+    if (ttf) TTF_CloseFont(ttf);
+  }
   const TextMask& Mask(const std::string& utf8) const;
   int Width(const std::string& utf8) const;
 };
@@ -32,6 +34,9 @@ struct Font::Impl {
 std::string SanitizeUtf8(const std::string& text);
 // One Windows-1252 character code for a Unicode code point, or -1 when it has none.
 int CodePointToCp1252(uint32_t cp);
+// The Unicode code point of a Windows-1252 character code.
+uint32_t Cp1252ToCodePoint(uint8_t code);
+std::string EncodeUtf8(const std::vector<uint32_t>& codePoints);
 // The code points of a UTF-8 text (invalid bytes are taken as Windows-1252).
 std::vector<uint32_t> DecodeUtf8(const std::string& text);
 

@@ -49,7 +49,10 @@ int Picture::Height() const { return impl_->H(); }
 bool Picture::Empty() const { return impl_->surface == nullptr; }
 
 void Picture::Resize(int w, int h, Rgb fill) {
-  if (impl_->surface) { SDL_FreeSurface(impl_->surface); impl_->surface = nullptr; }
+  if (impl_->surface) {
+    SDL_FreeSurface(impl_->surface);
+    impl_->surface = nullptr;
+  }
   impl_->surface = NewXrgbSurface(w, h);
   impl_->ResetClip();
   ++version_;
@@ -126,7 +129,13 @@ inline void Plot(Picture::Impl& p, int x, int y, Rgb c) {
 // The x values on one row for which lo <= a*x + b <= hi, as [from, to] (empty when from > to).
 inline void SolveRange(double a, double b, double lo, double hi, double& from, double& to) {
   if (std::fabs(a) < 1e-12) {
-    if (b >= lo && b <= hi) { from = -1e18; to = 1e18; } else { from = 1; to = 0; }
+    if (b >= lo && b <= hi) {
+      from = -1e18;
+      to = 1e18;
+    } else {
+      from = 1;
+      to = 0;
+    }
     return;
   }
   double p = (lo - b) / a, q = (hi - b) / a;
@@ -148,6 +157,12 @@ void Picture::Line(int x1, int y1, int x2, int y2, int width, Rgb c) {
   c &= 0xFFFFFFu;
   Impl& p = *impl_;
   width = std::clamp(width, 1, 10);
+  // Far-off coordinates would overflow the arithmetic below; nothing of such a line shows.
+  constexpr int kFar = 1 << 24;
+  if (std::abs(x1) > kFar || std::abs(y1) > kFar || std::abs(x2) > kFar || std::abs(y2) > kFar) return;
+  if (std::max(x1, x2) + width < p.clipX0 || std::min(x1, x2) - width >= p.clipX1 ||
+      std::max(y1, y2) + width < p.clipY0 || std::min(y1, y2) - width >= p.clipY1)
+    return;
   if (width == 1) {
     // Bresenham, both end points drawn.
     int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
@@ -157,8 +172,14 @@ void Picture::Line(int x1, int y1, int x2, int y2, int width, Rgb c) {
       Plot(p, x1, y1, c);
       if (x1 == x2 && y1 == y2) break;
       int e2 = 2 * err;
-      if (e2 >= dy) { err += dy; x1 += sx; }
-      if (e2 <= dx) { err += dx; y1 += sy; }
+      if (e2 >= dy) {
+        err += dy;
+        x1 += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y1 += sy;
+      }
     }
     return;
   }
@@ -166,7 +187,10 @@ void Picture::Line(int x1, int y1, int x2, int y2, int width, Rgb c) {
   // (flat ends) and spans width/2 either side of the ideal line, half-open across so a
   // width-w line is exactly w pixels thick. The ends are put in one order first so that a
   // line and its reverse cover the same pixels.
-  if (x2 < x1 || (x2 == x1 && y2 < y1)) { std::swap(x1, x2); std::swap(y1, y2); }
+  if (x2 < x1 || (x2 == x1 && y2 < y1)) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
   const double half = width / 2.0, eps = 1e-7;
   const double ddx = x2 - x1, ddy = y2 - y1, len = std::sqrt(ddx * ddx + ddy * ddy);
   if (len == 0) {
@@ -191,16 +215,36 @@ void Picture::Line(int x1, int y1, int x2, int y2, int width, Rgb c) {
 }
 
 void Picture::Circle(int cx, int cy, int r, Rgb c) {
-  if (!impl_->surface || r < 0) return;
+  if (!impl_->surface || r < 0 || r > (1 << 15)) return;
   ++version_;
   c &= 0xFFFFFFu;
+  Impl& p = *impl_;
   // round(d) == r  <=>  (2r - 1)^2 <= 4 d^2 < (2r + 1)^2; d^2 is whole, so no ties occur.
-  const int64_t lo = int64_t(2 * r - 1) * (2 * r - 1), hi = int64_t(2 * r + 1) * (2 * r + 1);
-  for (int dy = -r; dy <= r; ++dy)
-    for (int dx = -r; dx <= r; ++dx) {
-      int64_t d4 = 4 * (int64_t(dx) * dx + int64_t(dy) * dy);
-      if ((r == 0 || d4 >= lo) && d4 < hi) Plot(*impl_, cx + dx, cy + dy, c);
+  const int64_t lo = r == 0 ? 0 : int64_t(2 * r - 1) * (2 * r - 1), hi = int64_t(2 * r + 1) * (2 * r + 1);
+  auto isqrt = [](int64_t v) {  // largest x with x*x <= v, v >= 0
+    auto x = int64_t(std::sqrt(double(v)));
+    while (x * x > v) --x;
+    while ((x + 1) * (x + 1) <= v) ++x;
+    return x;
+  };
+  for (int dy = std::max(-r, p.clipY0 - cy); dy <= std::min(r, p.clipY1 - 1 - cy); ++dy) {
+    int64_t ry = 4 * int64_t(dy) * dy;
+    if (ry >= hi) continue;
+    // Widest dx with 4 dx^2 < hi - ry, narrowest with 4 dx^2 >= lo - ry.
+    int64_t outer = isqrt((hi - ry - 1) / 4);
+    int64_t inner = 0;
+    if (lo - ry > 0) {
+      inner = isqrt((lo - ry) / 4);
+      if (4 * inner * inner < lo - ry) ++inner;
     }
+    if (inner > outer) continue;
+    if (inner == 0) {
+      Span(p, cy + dy, cx - int(outer), cx + int(outer), c);
+    } else {
+      Span(p, cy + dy, cx - int(outer), cx - int(inner), c);
+      Span(p, cy + dy, cx + int(inner), cx + int(outer), c);
+    }
+  }
 }
 
 void Picture::Dot(double cx, double cy, int diameter, Rgb c) {
@@ -208,11 +252,14 @@ void Picture::Dot(double cx, double cy, int diameter, Rgb c) {
   ++version_;
   c &= 0xFFFFFFu;
   int px = int(std::nearbyint(cx)), py = int(std::nearbyint(cy));
-  if (diameter <= 1) { Plot(*impl_, px, py, c); return; }
+  if (diameter <= 1) {
+    Plot(*impl_, px, py, c);
+    return;
+  }
   // A disc in a diameter-sized square whose middle is the rounded centre.
   int x0 = px - diameter / 2, y0 = py - diameter / 2;
   double mx = x0 + (diameter - 1) / 2.0, my = y0 + (diameter - 1) / 2.0, rr = diameter * diameter / 4.0;
-  for (int y = y0; y < y0 + diameter; ++y) {
+  for (int y = std::max(y0, impl_->clipY0); y < std::min(y0 + diameter, impl_->clipY1); ++y) {
     double ry = (y - my) * (y - my);
     if (ry > rr) continue;
     double w = std::sqrt(rr - ry);
@@ -226,7 +273,8 @@ void Picture::FillBox(int x1, int y1, int x2, int y2, Rgb c) {
   ++version_;
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
-  for (int y = std::max(y1, impl_->clipY0); y <= std::min(y2, impl_->clipY1 - 1); ++y) Span(*impl_, y, x1, x2, c & 0xFFFFFFu);
+  for (int y = std::max(y1, impl_->clipY0); y <= std::min(y2, impl_->clipY1 - 1); ++y)
+    Span(*impl_, y, x1, x2, c & 0xFFFFFFu);
 }
 
 void Picture::Box(int x1, int y1, int x2, int y2, Rgb c) {
@@ -237,7 +285,10 @@ void Picture::Box(int x1, int y1, int x2, int y2, Rgb c) {
   c &= 0xFFFFFFu;
   Span(*impl_, y1, x1, x2, c);
   Span(*impl_, y2, x1, x2, c);
-  for (int y = y1 + 1; y < y2; ++y) { Plot(*impl_, x1, y, c); Plot(*impl_, x2, y, c); }
+  for (int y = std::max(y1 + 1, impl_->clipY0); y < std::min(y2, impl_->clipY1); ++y) {
+    Plot(*impl_, x1, y, c);
+    Plot(*impl_, x2, y, c);
+  }
 }
 
 namespace {
@@ -246,12 +297,30 @@ namespace {
 // nothing is left.
 bool ClipCopy(const Picture::Impl& dst, const Picture::Impl& src, int& dx, int& dy, int& sx, int& sy, int& w, int& h) {
   if (!dst.surface || !src.surface || w <= 0 || h <= 0) return false;
-  if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-  if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+  if (sx < 0) {
+    dx -= sx;
+    w += sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    dy -= sy;
+    h += sy;
+    sy = 0;
+  }
   w = std::min(w, src.W() - sx);
   h = std::min(h, src.H() - sy);
-  if (dx < dst.clipX0) { int k = dst.clipX0 - dx; sx += k; w -= k; dx = dst.clipX0; }
-  if (dy < dst.clipY0) { int k = dst.clipY0 - dy; sy += k; h -= k; dy = dst.clipY0; }
+  if (dx < dst.clipX0) {
+    int k = dst.clipX0 - dx;
+    sx += k;
+    w -= k;
+    dx = dst.clipX0;
+  }
+  if (dy < dst.clipY0) {
+    int k = dst.clipY0 - dy;
+    sy += k;
+    h -= k;
+    dy = dst.clipY0;
+  }
   w = std::min(w, dst.clipX1 - dx);
   h = std::min(h, dst.clipY1 - dy);
   return w > 0 && h > 0;
@@ -266,7 +335,8 @@ void Picture::Blit(const Picture& src, int dx, int dy, int sx, int sy, int sw, i
   if (!ClipCopy(*impl_, *src.impl_, dx, dy, sx, sy, sw, sh)) return;
   // memmove: a picture may be copied onto itself.
   if (&src == this && dy > sy) {
-    for (int y = sh - 1; y >= 0; --y) std::memmove(impl_->Row(dy + y) + dx, src.impl_->Row(sy + y) + sx, size_t(sw) * 4);
+    for (int y = sh - 1; y >= 0; --y)
+      std::memmove(impl_->Row(dy + y) + dx, src.impl_->Row(sy + y) + sx, size_t(sw) * 4);
   } else {
     for (int y = 0; y < sh; ++y) std::memmove(impl_->Row(dy + y) + dx, src.impl_->Row(sy + y) + sx, size_t(sw) * 4);
   }
@@ -288,7 +358,10 @@ void Picture::TransparentBlit(const Picture& src, int dx, int dy, int sx, int sy
 
 void Picture::BlitScaled(const Picture& src, int dx, int dy, int factor) {
   ++version_;
-  if (factor <= 1) { Blit(src, dx, dy); return; }
+  if (factor <= 1) {
+    Blit(src, dx, dy);
+    return;
+  }
   if (!impl_->surface || !src.impl_->surface) return;
   const Impl& d = *impl_;
   int yStart = std::max(dy, d.clipY0), yEnd = std::min(dy + src.Height() * factor, d.clipY1);
@@ -301,7 +374,10 @@ void Picture::BlitScaled(const Picture& src, int dx, int dy, int factor) {
 }
 
 // Whoever takes the pixels for writing changes the picture.
-uint32_t* Picture::Pixels() { ++version_; return impl_->surface ? impl_->Row(0) : nullptr; }
+uint32_t* Picture::Pixels() {
+  ++version_;
+  return impl_->surface ? impl_->Row(0) : nullptr;
+}
 const uint32_t* Picture::Pixels() const { return impl_->surface ? impl_->Row(0) : nullptr; }
 int Picture::PitchPixels() const { return impl_->surface ? impl_->surface->pitch / 4 : 0; }
 

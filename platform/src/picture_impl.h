@@ -11,11 +11,19 @@ struct Picture::Impl {
   SDL_Surface* surface = nullptr;
   int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // [x0, x1) x [y0, y1)
 
-  ~Impl() { if (surface) SDL_FreeSurface(surface); }
+  ~Impl() {
+    if (surface) SDL_FreeSurface(surface);
+  }
   int W() const { return surface ? surface->w : 0; }
   int H() const { return surface ? surface->h : 0; }
-  uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch); }
-  void ResetClip() { clipX0 = clipY0 = 0; clipX1 = W(); clipY1 = H(); }
+  uint32_t* Row(int y) const {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+  }
+  void ResetClip() {
+    clipX0 = clipY0 = 0;
+    clipX1 = W();
+    clipY1 = H();
+  }
 };
 
 // A new XRGB8888 surface (never null for positive sizes unless memory runs out).

@@ -14,8 +14,8 @@ namespace plat {
 
 // Windows virtual key codes, as the game's handlers expect them.
 namespace vk {
-constexpr int Back = 8, Tab = 9, Enter = 13, Shift = 16, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39, Down = 40,
-              F11 = 122, P = 80, A = 65, Z = 90, Key0 = 48;
+constexpr int Back = 8, Tab = 9, Enter = 13, Shift = 16, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39,
+              Down = 40, F11 = 122, P = 80, A = 65, Z = 90, Key0 = 48;
 }
 
 class Screen : public Element {
@@ -44,10 +44,10 @@ class Screen : public Element {
 int LogicalScale(int displayWidth, int displayHeight);
 
 struct AppOptions {
-  bool headless = false;      // SDL's dummy video and audio drivers, off-screen only
-  bool windowed = false;      // start in a 1024 x 768 window instead of full screen
+  bool headless = false;                // SDL's dummy video and audio drivers, off-screen only
+  bool windowed = false;                // start in a 1024 x 768 window instead of full screen
   int forceWidth = 0, forceHeight = 0;  // logical size override (tests); 0 = from the display
-  bool accelerated = false;   // present through SDL's accelerated framebuffer
+  bool accelerated = false;             // present through SDL's accelerated framebuffer
 };
 
 class App {
@@ -61,18 +61,19 @@ class App {
   void Shutdown();
 
   // Logical screen: the display divided by the largest whole factor that keeps it at least
-  // 800 x 600.
+  // 800 x 600 (a windowed start is 1024 x 768). It stays the same for the whole run.
   int Width() const;
   int Height() const;
+  // The whole factor the logical screen is shown at now (nearest-neighbour scaling).
   int Scale() const;
 
   // Screens: Add puts a screen in the z-order (hidden). Show brings it to the front.
   void AddScreen(Screen* s);
-  void Show(Screen* s);          // visible and topmost; runs Activate
+  void Show(Screen* s);  // visible and topmost; runs Activate
   void Hide(Screen* s);
   void BringToFront(Screen* s);  // keeps visibility
   bool IsShown(const Screen* s) const;
-  Screen* Top() const;           // topmost shown screen, or null
+  Screen* Top() const;  // topmost shown screen, or null
 
   // Timers: a callback every `interval` seconds. The callback runs on the one thread; a timer
   // that falls behind runs once and is rescheduled from now (no bursts).
@@ -88,7 +89,9 @@ class App {
   bool Quitting() const;
   // Handles pending events once without waiting (used by modal dialogs and tests).
   void PumpEvents();
-  // Presents the top screen now if it changed since the last present.
+  // Presents the top screen now if it changed since the last present. What counts is the
+  // screen's own look (canvas, colour, size, which children) and its children's
+  // fingerprints (Element::DeepVersion); only the places of changed children are redrawn.
   void Present(bool force = false);
   // The composed picture last presented (tests and screenshots).
   const Picture& Frame() const;
@@ -97,8 +100,8 @@ class App {
   int ShowCursor(bool show);
   // The arrow picture, with RGB(255,0,128) transparent; the hot spot is its top-left corner.
   void SetCursorPicture(const Picture& arrow);
-  void GetCursorPos(int& x, int& y) const;      // logical pixels
-  bool CursorVisible() const;                   // the counter is at 0 or above
+  void GetCursorPos(int& x, int& y) const;  // logical pixels
+  bool CursorVisible() const;               // the counter is at 0 or above
 
   // Full screen <-> 1024 x 768 window (F11, Alt+Enter); the choice is kept by the caller.
   void ToggleFullscreen();
@@ -118,6 +121,8 @@ class App {
   void RunDueTimers();
 
   struct Impl;
+  Impl* impl() const { return impl_; }
+
  private:
   Impl* impl_;
 };

@@ -32,6 +32,9 @@ class Element {
   const Element* HitTest(int x, int y) const;
   // Offset of the children's origin from this element's top-left (a picture box's border).
   virtual int ClientInset() const { return 0; }
+  // The size the element takes on the screen (an image without a size takes its picture's).
+  virtual int ShownWidth() const { return width; }
+  virtual int ShownHeight() const { return height; }
   // Bumped when a property that changes the look is set through a setter.
   uint64_t version = 0;
   void Changed() { ++version; }
@@ -59,8 +62,19 @@ class Label : public Element {
   Align align = Align::Left;
   bool wordWrap = true;
   bool border = false;  // single-line border
-  void SetCaption(const std::string& text) { if (text != caption) { caption = text; Changed(); } }
-  void SetColors(Rgb fore, Rgb back) { if (fore != foreColor || back != backColor) { foreColor = fore; backColor = back; Changed(); } }
+  void SetCaption(const std::string& text) {
+    if (text != caption) {
+      caption = text;
+      Changed();
+    }
+  }
+  void SetColors(Rgb fore, Rgb back) {
+    if (fore != foreColor || back != backColor) {
+      foreColor = fore;
+      backColor = back;
+      Changed();
+    }
+  }
   void Draw(Picture& target, int ox, int oy) const override;
   uint64_t DeepVersion() const override;
   // The wrapped lines as they are drawn.
@@ -75,7 +89,7 @@ class Label : public Element {
 // A retained surface with a print position, a font, a draw width and colours.
 class PictureBox : public Element {
  public:
-  Picture pic;  // the drawing area, width x height minus the border
+  Picture pic;          // the drawing area, width x height minus the border
   int borderStyle = 0;  // 0 none, 1 single line, 2 sunken 3-D border of 2 px
   Rgb backColor = RGB(0, 0, 0);
   Rgb foreColor = RGB(0, 0, 0);
@@ -88,7 +102,10 @@ class PictureBox : public Element {
   int ScaleWidth() const { return pic.Width(); }
   int ScaleHeight() const { return pic.Height(); }
   int BorderWidth() const { return borderStyle == 2 ? 2 : (borderStyle == 1 ? 1 : 0); }
-  void Cls() { pic.Clear(backColor); currentX = currentY = 0; }
+  void Cls() {
+    pic.Clear(backColor);
+    currentX = currentY = 0;
+  }
   // Prints at the print position in foreColor with a transparent background; the position
   // moves to the start of the next line.
   void Print(const std::string& text);
@@ -103,6 +120,8 @@ class ImageBox : public Element {
  public:
   Picture pic;
   const Picture* source = nullptr;  // shown instead of pic when set
+  int ShownWidth() const override { return width > 0 && height > 0 ? width : (source ? *source : pic).Width(); }
+  int ShownHeight() const override { return width > 0 && height > 0 ? height : (source ? *source : pic).Height(); }
   void Draw(Picture& target, int ox, int oy) const override;
   uint64_t DeepVersion() const override;
 };

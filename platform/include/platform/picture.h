@@ -8,7 +8,9 @@
 namespace plat {
 
 using Rgb = uint32_t;  // 0x00RRGGBB
-constexpr Rgb RGB(int r, int g, int b) { return (uint32_t(r & 255) << 16) | (uint32_t(g & 255) << 8) | uint32_t(b & 255); }
+constexpr Rgb RGB(int r, int g, int b) {
+  return (uint32_t(r & 255) << 16) | (uint32_t(g & 255) << 8) | uint32_t(b & 255);
+}
 // The world files and the game's colour values use 0x00BBGGRR.
 constexpr Rgb FromBgr(int32_t bgr) { return RGB(bgr & 255, (bgr >> 8) & 255, (bgr >> 16) & 255); }
 constexpr int Red(Rgb c) { return int((c >> 16) & 255); }

@@ -13,15 +13,15 @@ class App;
 class Clock {
  public:
   virtual ~Clock() = default;
-  virtual double Now() = 0;  // seconds since midnight, fractional
+  virtual double Now() = 0;                // seconds since midnight, fractional
   virtual void Sleep(double seconds) = 0;  // a real clock sleeps; a fake one advances
 };
 
 class Random {
  public:
   virtual ~Random() = default;
-  virtual double Next() = 0;    // uniform in [0, 1)
-  virtual void Reseed() = 0;    // from the clock (Visual Basic's Randomize)
+  virtual double Next() = 0;  // uniform in [0, 1)
+  virtual void Reseed() = 0;  // from the clock (Visual Basic's Randomize)
   virtual void Seed(uint64_t seed) = 0;
 };
 
@@ -40,12 +40,12 @@ class WavePlayer {
 class SoundComponent {
  public:
   virtual ~SoundComponent() = default;
-  virtual void SetWindow(int32_t hwnd) = 0;                 // 23
-  virtual int32_t Init() = 0;                               // 1: 1 when usable
-  virtual int32_t Load(const std::string& path) = 0;        // 5: handle (0 when it fails)
-  virtual int32_t Duplicate(int32_t& handle) = 0;           // 22: new independent handle
+  virtual void SetWindow(int32_t hwnd) = 0;                      // 23
+  virtual int32_t Init() = 0;                                    // 1: 1 when usable
+  virtual int32_t Load(const std::string& path) = 0;             // 5: handle (0 when it fails)
+  virtual int32_t Duplicate(int32_t& handle) = 0;                // 22: new independent handle
   virtual void SetVolume(int32_t& handle, int32_t& volume) = 0;  // 10: 1..100
-  virtual void Play(int32_t& handle, int32_t flags) = 0;    // 6: returns at once
+  virtual void Play(int32_t& handle, int32_t flags) = 0;         // 6: returns at once
 };
 
 // MIDI songs through MCI-style command strings: "open PATH type sequencer alias A",
@@ -57,6 +57,17 @@ class Mci {
   // What the short-path call returns: the path as it is.
   virtual std::string ShortPath(const std::string& path) { return path; }
 };
+
+// One MCI command string taken apart. `verb` is lower case ("open", "play", "stop", "close");
+// the alias is compared without regard to case, so it is kept in lower case too. For "open",
+// `path` is everything between "open " and the last " type " (quotes around it removed).
+struct MciCommand {
+  std::string verb;
+  std::string alias;
+  std::string path;
+};
+// nullopt when the string is not one of the four commands in a form the game sends.
+std::optional<MciCommand> ParseMciCommand(const std::string& command);
 
 // Audio: one device for all three; with no device everything is silent and nothing fails.
 struct Audio {
@@ -77,7 +88,10 @@ class Dialogs {
 std::unique_ptr<Dialogs> MakeDialogs(App& app);
 
 // The desktop's open operation: shows a document in the user's browser ($BROWSER, else
-// xdg-open). Returns a value above 32 on success, 32 or less on failure, like the original.
+// xdg-open). The document is copied to a private temporary .html file first, since the help
+// files are HTML under another name. Returns a value above 32 on success, 32 or less on
+// failure, like the original: a missing file, no launcher, or a launcher that exits at once
+// with an error (xdg-open finding no browser).
 int ShellOpen(const std::string& path);
 
 // Everything the screens need from the platform, handed to them at start.

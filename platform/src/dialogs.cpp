@@ -1,0 +1,205 @@
+// The error message box and the game-styled modal input box.
+#include <algorithm>
+#include <cstdio>
+
+#include "app_impl.h"
+#include "font_impl.h"
+#include "input_field.h"
+#include "picture_impl.h"
+#include "platform/controls.h"
+#include "platform/system.h"
+
+namespace plat {
+
+// --- Text field rules ---
+
+InputField::InputField(const std::string& proposed) : chars_(DecodeUtf8(proposed)) {
+  if (chars_.size() > kMaxChars) chars_.resize(kMaxChars);
+  selected_ = !chars_.empty();
+}
+
+InputField::Result InputField::Key(int vk) {
+  switch (vk) {
+    case 13:
+      return Result::Accepted;
+    case 27:
+      return Result::Cancelled;
+    case 8:
+      if (selected_)
+        chars_.clear();
+      else if (!chars_.empty())
+        chars_.pop_back();
+      selected_ = false;
+      break;
+    case 46:  // Delete
+      if (selected_) chars_.clear();
+      selected_ = false;
+      break;
+    case 35:
+    case 36:
+    case 37:
+    case 39:  // End, Home, Left, Right: the caret stays at the end
+      selected_ = false;
+      break;
+    default:
+      break;
+  }
+  return Result::Editing;
+}
+
+void InputField::Char(int code) {
+  if (code < 32 || code > 255 || code == 127) return;
+  if (selected_) {
+    chars_.clear();
+    selected_ = false;
+  }
+  if (chars_.size() < kMaxChars) chars_.push_back(Cp1252ToCodePoint(uint8_t(code)));
+}
+
+std::string InputField::Text() const { return EncodeUtf8(chars_); }
+
+// --- Dialogs ---
+
+namespace {
+
+constexpr Rgb kPanel = RGB(0, 0, 0), kText = RGB(255, 255, 255), kButton = RGB(0, 0, 64), kLit = RGB(0, 0, 192),
+              kLitText = RGB(255, 255, 0), kFrame = RGB(192, 192, 192);
+
+struct Rect {
+  int x, y, w, h;
+  bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+
+struct BoxLayout {
+  Rect panel, field, ok, cancel;
+  explicit BoxLayout(int screenW, int screenH) {
+    panel = {(screenW - 440) / 2, (screenH - 190) / 2, 440, 190};
+    field = {panel.x + 16, panel.y + 106, panel.w - 32, 28};
+    ok = {panel.x + panel.w / 2 - 165, panel.y + panel.h - 40, 155, 25};
+    cancel = {panel.x + panel.w / 2 + 10, panel.y + panel.h - 40, 155, 25};
+  }
+};
+
+void DrawButton(Picture& pic, const Rect& r, const std::string& caption, bool lit) {
+  pic.FillBox(r.x, r.y, r.x + r.w - 1, r.y + r.h - 1, lit ? kLit : kButton);
+  pic.Box(r.x, r.y, r.x + r.w - 1, r.y + r.h - 1, lit ? kLitText : kText);
+  const Font& f = Font::Get({"Arial Black", 12, true});
+  pic.Text(f, r.x + (r.w - f.TextWidth(caption)) / 2, r.y + (r.h - f.LineHeight()) / 2, caption,
+           lit ? kLitText : kText);
+}
+
+void DrawInputBox(Picture& pic, const BoxLayout& l, const std::string& prompt, const std::string& title,
+                  const InputField& field, int mouseX, int mouseY) {
+  const Rect& p = l.panel;
+  pic.FillBox(p.x, p.y, p.x + p.w - 1, p.y + p.h - 1, kPanel);
+  pic.Box(p.x, p.y, p.x + p.w - 1, p.y + p.h - 1, kText);
+  pic.Box(p.x + 2, p.y + 2, p.x + p.w - 3, p.y + p.h - 3, kLit);
+
+  const Font& titleFont = Font::Get({"Arial Black", 12, true});
+  pic.Text(titleFont, p.x + (p.w - titleFont.TextWidth(title)) / 2, p.y + 10, title, kText);
+
+  Label text;
+  text.caption = prompt;
+  text.font = {"Arial Black", 9.75, false};
+  text.width = p.w - 32;
+  text.height = 60;
+  text.Draw(pic, p.x + 16, p.y + 42);
+
+  const Rect& f = l.field;
+  pic.FillBox(f.x, f.y, f.x + f.w - 1, f.y + f.h - 1, kButton);
+  pic.Box(f.x, f.y, f.x + f.w - 1, f.y + f.h - 1, kFrame);
+  const Font& font = Font::Get({"Arial Black", 12, false});
+  std::string s = field.Text();
+  int tw = font.TextWidth(s), room = f.w - 12;
+  int tx = f.x + 6 - std::max(0, tw - room), ty = f.y + (f.h - font.LineHeight()) / 2;
+  pic.SetClip(f.x + 1, f.y + 1, f.w - 2, f.h - 2);
+  if (field.Selected() && tw > 0) {
+    pic.FillBox(tx - 1, ty, tx + tw, ty + font.LineHeight() - 1, kLit);
+    pic.Text(font, tx, ty, s, kLitText);
+  } else {
+    pic.Text(font, tx, ty, s, kText);
+    pic.FillBox(tx + tw + 1, ty + 2, tx + tw + 2, ty + font.LineHeight() - 3, kText);  // the caret
+  }
+  pic.ResetClip();
+
+  DrawButton(pic, l.ok, "-OK-", l.ok.Contains(mouseX, mouseY));
+  DrawButton(pic, l.cancel, "-CANCEL-", l.cancel.Contains(mouseX, mouseY));
+}
+
+class SdlDialogs : public Dialogs {
+ public:
+  explicit SdlDialogs(App& app) : app_(app) {}
+
+  void ErrorBox(const std::string& title, const std::string& text) override {
+    App::Impl& m = *app_.impl();
+    if (m.window && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), m.window) == 0) {
+      m.windowDirty = true;
+      return;
+    }
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+  }
+
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& proposed) override {
+    App::Impl& m = *app_.impl();
+    if (!m.window || m.frame.Empty()) return proposed;  // headless: the proposal is the answer
+    InputField field(proposed);
+    BoxLayout layout(m.logicalW, m.logicalH);
+    InputField::Result result = InputField::Result::Editing;
+    bool dirty = true;
+    auto previous = std::move(m.modal);
+    m.modal = [&](const SDL_Event& e) {
+      switch (e.type) {
+        case SDL_KEYDOWN:
+          result = field.Key(VirtualKeyFromScancode(e.key.keysym.scancode));
+          dirty = true;
+          break;
+        case SDL_TEXTINPUT:
+          for (uint32_t cp : DecodeUtf8(e.text.text)) field.Char(CodePointToCp1252(cp));
+          dirty = true;
+          break;
+        case SDL_MOUSEMOTION:
+          dirty = true;
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button != SDL_BUTTON_LEFT) break;
+          if (layout.ok.Contains(m.mouseX, m.mouseY))
+            result = InputField::Result::Accepted;
+          else if (layout.cancel.Contains(m.mouseX, m.mouseY))
+            result = InputField::Result::Cancelled;
+          break;
+        default:
+          break;
+      }
+    };
+    SDL_StartTextInput();
+    // Characters typed before the box opened belong to the screen, not to the field.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_TEXTINPUT);
+    // The screens stay as they were; the box is drawn over a copy of what is shown.
+    Picture base = m.frame.Clone();
+    while (result == InputField::Result::Editing && !m.quit) {
+      if (dirty || m.windowDirty) {
+        Picture pic = base.Clone();
+        DrawInputBox(pic, layout, prompt, title, field, m.mouseX, m.mouseY);
+        m.ToWindow(pic, true);
+        dirty = false;
+      }
+      m.WaitEvents(app_, 0.5);
+    }
+    m.modal = std::move(previous);
+    m.windowDirty = true;
+    app_.Present(true);
+    if (result == InputField::Result::Accepted) return field.Text();
+    return std::nullopt;
+  }
+
+ private:
+  App& app_;
+};
+
+}  // namespace
+
+std::unique_ptr<Dialogs> MakeDialogs(App& app) { return std::make_unique<SdlDialogs>(app); }
+
+}  // namespace plat

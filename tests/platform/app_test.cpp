@@ -1,0 +1,260 @@
+#include "platform/app.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_impl.h"
+#include "platform/system.h"
+
+namespace {
+
+using namespace plat;
+
+struct LogicalCase {
+  int w, h, scale;
+};
+void PrintTo(const LogicalCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
+
+class LogicalSize : public ::testing::TestWithParam<LogicalCase> {};
+
+TEST_P(LogicalSize, LargestFactorKeepingAtLeast800By600) {
+  auto c = GetParam();
+  EXPECT_EQ(LogicalScale(c.w, c.h), c.scale);
+  EXPECT_GE(c.w / c.scale, std::min(c.w, 800));
+  EXPECT_GE(c.h / c.scale, std::min(c.h, 600));
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, LogicalSize,
+                         ::testing::Values(LogicalCase{1024, 768, 1}, LogicalCase{1920, 1080, 1},
+                                           LogicalCase{3840, 2160, 3}, LogicalCase{2560, 1440, 2},
+                                           LogicalCase{1600, 1200, 2}, LogicalCase{800, 600, 1},
+                                           LogicalCase{640, 480, 1}, LogicalCase{5120, 2880, 4},
+                                           LogicalCase{2400, 1800, 3}));
+
+TEST(KeyMapping, ScancodesGiveWindowsVirtualKeys) {
+  struct {
+    int sc, vk;
+  } cases[] = {{SDL_SCANCODE_A, 65},      {SDL_SCANCODE_P, 80},        {SDL_SCANCODE_Z, 90},
+               {SDL_SCANCODE_0, 48},      {SDL_SCANCODE_1, 49},        {SDL_SCANCODE_9, 57},
+               {SDL_SCANCODE_RETURN, 13}, {SDL_SCANCODE_KP_ENTER, 13}, {SDL_SCANCODE_ESCAPE, 27},
+               {SDL_SCANCODE_SPACE, 32},  {SDL_SCANCODE_BACKSPACE, 8}, {SDL_SCANCODE_LEFT, 37},
+               {SDL_SCANCODE_UP, 38},     {SDL_SCANCODE_RIGHT, 39},    {SDL_SCANCODE_DOWN, 40},
+               {SDL_SCANCODE_F1, 112},    {SDL_SCANCODE_F11, 122},     {SDL_SCANCODE_LSHIFT, 16},
+               {SDL_SCANCODE_RSHIFT, 16}, {SDL_SCANCODE_KP_5, 101},    {SDL_SCANCODE_UNKNOWN, 0}};
+  for (auto c : cases) EXPECT_EQ(VirtualKeyFromScancode(c.sc), c.vk) << c.sc;
+  EXPECT_EQ(ShiftMask(KMOD_LSHIFT | KMOD_RCTRL), 3);
+  EXPECT_EQ(ShiftMask(KMOD_LALT), 4);
+}
+
+// A screen that records what reaches it.
+struct Recorder : Screen {
+  std::vector<std::string> log;
+  int activations = 0;
+  const Element* lastHit = nullptr;
+  void KeyDown(int k, int) override { log.push_back("down " + std::to_string(k)); }
+  void KeyUp(int k, int) override { log.push_back("up " + std::to_string(k)); }
+  void KeyPress(int c) override { log.push_back("char " + std::to_string(c)); }
+  void MouseDown(int b, int x, int y, const Element* hit) override {
+    log.push_back("mouse " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
+    lastHit = hit;
+  }
+  void Activate() override { ++activations; }
+};
+
+struct AppFixture : ::testing::Test {
+  App app;
+  Recorder intro, menu, game;
+  void SetUp() override {
+    AppOptions o;
+    o.headless = true;
+    o.forceWidth = 320;
+    o.forceHeight = 200;
+    ASSERT_TRUE(app.Init(o));
+    for (Recorder* s : {&game, &menu, &intro}) app.AddScreen(s);
+    intro.canvas.Clear(RGB(10, 0, 0));
+    menu.canvas.Clear(RGB(0, 20, 0));
+    game.canvas.Clear(RGB(0, 0, 30));
+  }
+};
+
+TEST_F(AppFixture, SizesComeFromTheOverride) {
+  EXPECT_EQ(app.Width(), 320);
+  EXPECT_EQ(app.Height(), 200);
+  EXPECT_EQ(intro.width, 320);
+  EXPECT_EQ(intro.canvas.Width(), 320);
+  EXPECT_EQ(app.Top(), nullptr);
+}
+
+TEST_F(AppFixture, TopmostShownScreenIsPresentedAndActivatedOnce) {
+  app.Show(&intro);
+  EXPECT_EQ(app.Top(), &intro);
+  EXPECT_EQ(intro.activations, 1);
+  app.Show(&menu);
+  app.Hide(&intro);  // hidden under the menu: the menu stays active
+  EXPECT_EQ(app.Top(), &menu);
+  EXPECT_EQ(menu.activations, 1);
+  app.Present();
+  EXPECT_EQ(app.Frame().GetPixel(5, 5), int64_t(RGB(0, 20, 0)));
+  app.Show(&game);
+  app.Hide(&menu);
+  app.Hide(&game);  // nothing shown
+  EXPECT_EQ(app.Top(), nullptr);
+  app.Show(&menu);
+  EXPECT_EQ(menu.activations, 2);
+  app.BringToFront(&game);  // hidden screens in front do not take over
+  EXPECT_EQ(app.Top(), &menu);
+  EXPECT_TRUE(app.IsShown(&menu));
+  EXPECT_FALSE(app.IsShown(&game));
+}
+
+TEST_F(AppFixture, PresentRecomposesOnlyAfterAChange) {
+  Label caption;
+  caption.width = 100;
+  caption.height = 20;
+  caption.transparent = false;
+  caption.backColor = RGB(200, 0, 0);
+  menu.Add(&caption);
+  app.Show(&menu);
+  app.Present();
+  EXPECT_EQ(app.Frame().GetPixel(1, 1), int64_t(RGB(200, 0, 0)));
+  EXPECT_EQ(app.Frame().GetPixel(150, 1), int64_t(RGB(0, 20, 0)));
+  auto before = app.Frame().Version();
+  app.Present();  // nothing changed: nothing is drawn
+  EXPECT_EQ(app.Frame().Version(), before);
+  menu.canvas.SetPixel(150, 1, RGB(1, 2, 3));
+  caption.visible = false;
+  app.Present();
+  EXPECT_EQ(app.Frame().GetPixel(150, 1), int64_t(RGB(1, 2, 3)));
+  EXPECT_EQ(app.Frame().GetPixel(1, 1), int64_t(RGB(0, 20, 0)));
+}
+
+// Only the changed places are recomposed; the result must equal drawing everything afresh.
+TEST_F(AppFixture, PartialComposeMatchesAFullDraw) {
+  PictureBox panel, other;
+  Label text;
+  panel.left = 20;
+  panel.top = 30;
+  panel.backColor = RGB(0, 0, 128);
+  panel.SetSize(100, 80);
+  other.left = 90;
+  other.top = 60;
+  other.backColor = RGB(90, 90, 0);
+  other.SetSize(60, 60);  // overlaps the panel
+  text.left = 5;
+  text.top = 5;
+  text.width = 90;
+  text.height = 20;
+  text.caption = "-LOAD GAME-";
+  panel.Add(&text);
+  menu.Add(&panel);
+  menu.Add(&other);
+  app.Show(&menu);
+  app.Present();
+  auto check = [&](const char* step) {
+    app.Present();
+    Picture fresh(320, 200);
+    app.Top()->Draw(fresh, 0, 0);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x)
+        ASSERT_EQ(app.Frame().GetPixel(x, y), fresh.GetPixel(x, y)) << step << " at " << x << "," << y;
+  };
+  panel.left = 150;  // moved: its old place must be cleaned
+  check("move");
+  text.SetColors(RGB(255, 255, 0), RGB(0, 0, 192));
+  check("colours");
+  other.visible = false;
+  check("hide");
+  panel.pic.Line(0, 0, 97, 77, 5, RGB(255, 0, 0));
+  check("draw");
+  menu.canvas.Circle(10, 10, 5, RGB(0, 255, 0));
+  check("canvas");
+  app.Show(&game);
+  check("other screen");
+}
+
+TEST_F(AppFixture, InputGoesToTheTopScreenWithTypedKeys) {
+  app.Show(&intro);
+  app.Show(&menu);
+  app.InjectKeyDown(vk::Enter);
+  app.InjectKeyDown(vk::Left);
+  app.InjectKeyUp(vk::Left);
+  app.InjectChar('x');
+  EXPECT_EQ(menu.log, (std::vector<std::string>{"down 13", "char 13", "down 37", "up 37", "char 120"}));
+  EXPECT_TRUE(intro.log.empty());
+
+  Element panel;
+  panel.left = 100;
+  panel.top = 50;
+  panel.width = 60;
+  panel.height = 40;
+  menu.Add(&panel);
+  app.InjectMouseDown(2, 100, 50);
+  EXPECT_EQ(menu.lastHit, &panel);
+  EXPECT_EQ(menu.log.back(), "mouse 2 100,50");
+  app.InjectMouseDown(1, 160, 50);
+  EXPECT_EQ(menu.lastHit, &menu);
+  int x = 0, y = 0;
+  app.GetCursorPos(x, y);
+  EXPECT_EQ(x, 160);
+  EXPECT_EQ(y, 50);
+}
+
+TEST_F(AppFixture, CursorCounterShowsAtZeroAndAbove) {
+  EXPECT_TRUE(app.CursorVisible());
+  EXPECT_EQ(app.ShowCursor(false), -1);
+  EXPECT_FALSE(app.CursorVisible());
+  EXPECT_EQ(app.ShowCursor(false), -2);
+  EXPECT_EQ(app.ShowCursor(true), -1);
+  EXPECT_FALSE(app.CursorVisible());  // one hide is still unbalanced
+  EXPECT_EQ(app.ShowCursor(true), 0);
+  EXPECT_TRUE(app.CursorVisible());
+}
+
+TEST_F(AppFixture, TimerThatFellBehindRunsOnceNotInABurst) {
+  int ticks = 0;
+  app.AddTimer(0.005, [&] { ++ticks; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  app.RunDueTimers();
+  app.RunDueTimers();
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(AppFixture, DisabledAndDelayedTimersWait) {
+  int a = 0, b = 0;
+  int ta = app.AddTimer(0.001, [&] { ++a; });
+  int tb = app.AddTimer(0.001, [&] { ++b; });
+  app.SetTimerEnabled(ta, false);
+  app.DelayTimer(tb, 10.0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  app.RunDueTimers();
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 0);
+}
+
+TEST_F(AppFixture, RunWaitsForTimersUntilQuit) {
+  int ticks = 0;
+  app.Show(&menu);
+  app.AddTimer(0.002, [&] {
+    if (++ticks == 5) app.Quit();
+  });
+  app.Run();
+  EXPECT_EQ(ticks, 5);
+  EXPECT_TRUE(app.Quitting());
+  EXPECT_EQ(app.Frame().GetPixel(0, 0), int64_t(RGB(0, 20, 0)));
+}
+
+// Without a window the input box answers with the proposal and the error box goes to stderr.
+TEST_F(AppFixture, DialogsWithoutAWindowDoNotBlock) {
+  auto dialogs = MakeDialogs(app);
+  EXPECT_EQ(dialogs->InputBox("You have a high score.", "High score", "Quillon"),
+            std::optional<std::string>("Quillon"));
+  ::testing::internal::CaptureStderr();
+  dialogs->ErrorBox("Help", "The help document can't be opened.");
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("The help document can't be opened."), std::string::npos);
+}
+
+}  // namespace
