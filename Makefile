@@ -3,6 +3,9 @@
 #   make check  the same set-up, then every test (unit, data, sanitizers, window)
 BUILD   ?= build
 ASAN    ?= build-asan
+FUZZ    ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS = fuzz_world_binary fuzz_world_text fuzz_world_load fuzz_settings fuzz_saves fuzz_high_scores fuzz_replay
 JOBS    ?= $(shell nproc)
 CMAKE   ?= cmake
 
@@ -31,7 +34,15 @@ asan: setup $(ASAN)/CMakeCache.txt
 check: build asan
 	bash scripts/check-sdl-includes.sh
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
+	cd $(ASAN) && ORVANTO_GAME_DIR=$(abspath $(BUILD))/game ctest --output-on-failure -j $(JOBS) -L 'unit|soak'
+
+# Every file reader under libFuzzer with the sanitizers, FUZZ_SECONDS each, all at once.
+$(FUZZ)/CMakeCache.txt: | setup
+	CC=clang CXX=clang++ $(CMAKE) -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTO_FUZZ=ON -DORVANTO_DATA=OFF
+
+fuzz: setup $(FUZZ)/CMakeCache.txt
+	$(CMAKE) --build $(FUZZ) -j $(JOBS) --target $(FUZZERS)
+	bash tests/fuzz/run.sh $(abspath $(FUZZ)) $(FUZZ_SECONDS) $(FUZZERS)
 
 bench: build
 	bash bench/run.sh $(BUILD)

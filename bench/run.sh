@@ -1,0 +1,298 @@
+#!/usr/bin/env bash
+# Runs every benchmark of the game and prints one summary table.
+#
+#   bench/run.sh [--build DIR] [--no-build] [--quick] [--only LIST]
+#
+# LIST is a comma-separated choice of: micro, timedemo, cpu, pacing, start, memory, scaling
+# (all by default). --quick shortens the timed windows (for trying the script, not for figures).
+# Everything runs in its own Xvfb displays (with openbox as the window manager when it is
+# installed: apt-get install openbox); nothing needs a desktop. Figures and raw logs go to
+# DIR/bench-results/.
+set -u
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$ROOT/build-bench
+DO_BUILD=1
+QUICK=0
+ONLY=micro,timedemo,cpu,pacing,start,memory,scaling
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) BUILD=$(realpath -m "$2"); shift ;;
+    --no-build) DO_BUILD=0 ;;
+    --quick) QUICK=1 ;;
+    --only) ONLY=$2; shift ;;
+    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+    *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+want() { [[ ",$ONLY," == *",$1,"* ]]; }
+
+GAME=$BUILD/game/orvanto
+OUT=$BUILD/bench-results
+mkdir -p "$OUT"
+SUMMARY=$OUT/summary.tsv
+: > "$SUMMARY"
+TCK=$(getconf CLK_TCK)
+CPU_WINDOW=30; PACE_WINDOW=60
+[ $QUICK = 1 ] && { CPU_WINDOW=5; PACE_WINDOW=10; }
+
+# One row of the summary: what, measured, target, verdict.
+row() { printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" >> "$SUMMARY"; }
+verdict() { python3 -c "import sys; print('ok' if $1 else 'NOT MET')"; }
+
+if [ $DO_BUILD = 1 ]; then
+  echo "== building in $BUILD"
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release > "$OUT/cmake.log" 2>&1 || { tail -20 "$OUT/cmake.log"; exit 1; }
+  cmake --build "$BUILD" -j8 --target orvanto orvanto_data orvanto_bench orvanto_frames > "$OUT/build.log" 2>&1 ||
+    { grep -E "error|Error" "$OUT/build.log" | head -20; exit 1; }
+fi
+[ -x "$GAME" ] || { echo "run.sh: no $GAME; build first" >&2; exit 1; }
+[ -f "$BUILD/game/world1.wld" ] || { echo "run.sh: no game data in $BUILD/game" >&2; exit 1; }
+
+# ---- Xvfb and the program under it
+XVFB_PID=; GAME_PID=; WM_PID=; DISP=
+WM=$(command -v openbox || command -v evilwm || true)
+start_xvfb() {  # WxH
+  for n in $(seq 140 199); do
+    [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
+    Xvfb :$n -screen 0 "${1}x24" -nolisten tcp -noreset > "$OUT/xvfb-$n.log" 2>&1 &
+    XVFB_PID=$!
+    DISP=:$n; export DISPLAY=$DISP
+    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+    sleep 0.2
+    # A window manager, as on a desktop: without one SDL waits 100 ms for full screen.
+    if [ -n "$WM" ]; then "$WM" > "$OUT/wm-$n.log" 2>&1 & WM_PID=$!; sleep 0.5; fi
+    return 0
+  done
+  echo "run.sh: no free display" >&2; return 1
+}
+stop_all() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2> /dev/null && wait "$GAME_PID" 2> /dev/null
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2> /dev/null && wait "$WM_PID" 2> /dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2> /dev/null && wait "$XVFB_PID" 2> /dev/null
+  GAME_PID=; XVFB_PID=; WM_PID=
+}
+trap stop_all EXIT
+# The game's own files go to a scratch copy of the game folder's settings each run.
+fresh_settings() { rm -f "$BUILD/game/orvanto.ini" "$BUILD/game/orvanto2.ini" "$BUILD/game/tempfile.tmp"; }
+launch() {  # env... -- args...
+  fresh_settings
+  env DISPLAY=$DISP "$@" > "$OUT/game.out" 2> "$OUT/game.err" &
+  GAME_PID=$!
+}
+# utime + stime of a process, in clock ticks.
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2> /dev/null || echo 0; }
+# Share of one core used by process $1 over $2 seconds, in per cent.
+cpu_share() {
+  local a b
+  a=$(ticks "$1"); sleep "$2"; b=$(ticks "$1")
+  python3 -c "print(f'{($b - $a) / $TCK / $2 * 100:.2f}')"
+}
+key() { xdotool key --clear "$1" > /dev/null 2>&1; }
+click() { xdotool mousemove "$1" "$2" click 1 > /dev/null 2>&1; sleep 0.3; }
+# Main-menu buttons on a 1024 x 768 screen (the panels are centred).
+STORY_XY="510 477"; NEWGAME_XY="510 413"; BEGIN_XY="395 584"
+
+# ---- 1. Google Benchmark targets
+if want micro; then
+  echo "== Google benchmarks"
+  MIN=0.5; [ $QUICK = 1 ] && MIN=0.05
+  ORVANTO_GAME_DIR=$BUILD/game "$BUILD/bench/orvanto_bench" --benchmark_min_time=$MIN \
+    --benchmark_out="$OUT/micro.json" --benchmark_out_format=json > "$OUT/micro.txt" 2>&1
+  python3 - "$OUT/micro.json" >> "$SUMMARY" << 'EOF'
+import json, sys
+runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type", "iteration") == "iteration"}
+def us(b): return b["real_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3, "s": 1e6}[b["time_unit"]]
+for name, b in runs.items():
+    if name.replace("Naive", "").replace("MaskMethod", "") != name and (name.replace("Naive", "") in runs or name.replace("MaskMethod", "") in runs):
+        continue
+    if b.get("error_occurred"):
+        print(f"{name}\tskipped: {b.get('error_message', '')}\t\t"); continue
+    t = us(b)
+    extra = []
+    for suffix in ("Naive", "MaskMethod"):
+        base = name.split("/")
+        naive = "/".join([base[0] + suffix] + base[1:])
+        if naive in runs and not runs[naive].get("error_occurred"):
+            extra.append(f"{suffix.lower()} {us(runs[naive]):.1f} us = {us(runs[naive]) / t:.1f}x")
+    print(f"{name}\t{t:.2f} us = {t / 400:.4f} % of 40 ms" + ("; " + "; ".join(extra) if extra else "") + "\t< 40 ms\t" + ("ok" if t < 40000 else "NOT MET"))
+EOF
+fi
+
+# ---- 2. Timedemo: frames per second on one core
+if want timedemo; then
+  echo "== timedemo"
+  FRAMES=15000; [ $QUICK = 1 ] && FRAMES=2000
+  REPLAY=${ORVANTO_TIMEDEMO_REPLAY:-}
+  if [ -n "$REPLAY" ] && "$GAME" --help 2>&1 | grep -q -- --timedemo; then
+    taskset -c 0 "$GAME" --timedemo "$REPLAY" > "$OUT/timedemo.txt" 2>&1
+    FPS=$(grep -oE 'fps[ =:]+[0-9.]+' "$OUT/timedemo.txt" | grep -oE '[0-9.]+$' | head -1)
+    WHAT="timedemo ($(basename "$REPLAY"), orvanto --timedemo, taskset -c 0)"
+  else
+    taskset -c 0 "$BUILD/bench/orvanto_frames" --frames $FRAMES --dir "$BUILD/game" > "$OUT/timedemo.txt" 2>&1
+    FPS=$(awk '{for (i = 1; i < NF; i++) if ($i == "fps") print $(i + 1)}' "$OUT/timedemo.txt")
+    WHAT="world 1, $FRAMES frames headless (orvanto_frames, taskset -c 0)"
+  fi
+  row "$WHAT" "${FPS:-?} fps" ">= 5000 fps" "$(verdict "${FPS:-0} >= 5000")"
+  taskset -c 0 "$BUILD/bench/orvanto_frames" --frames $((FRAMES / 3)) --compose --dir "$BUILD/game" > "$OUT/timedemo-compose.txt" 2>&1
+  FPS2=$(awk '{for (i = 1; i < NF; i++) if ($i == "fps") print $(i + 1)}' "$OUT/timedemo-compose.txt")
+  row "  the same, composing the 1024x768 screen each frame" "${FPS2:-?} fps" "(for reference)" ""
+fi
+
+# ---- 3. CPU use under Xvfb 1024x768: menu, world, story; ours and the spinning pacing
+cpu_case() {  # label target spin(0/1) scenario
+  local label=$1 target=$2 spin=$3 scen=$4 game xv
+  start_xvfb 1024x768 || return
+  local envs=(); [ "$spin" = 1 ] && envs+=(ORVANTO_SPIN_PACING=1)
+  case $scen in
+    menu)  launch "${envs[@]}" "$GAME"; sleep 2; key Escape; sleep 2; xdotool mousemove 700 700 > /dev/null 2>&1; sleep 1 ;;
+    world) launch "${envs[@]}" "$GAME" --world 1; sleep 3 ;;
+    story) launch "${envs[@]}" "$GAME"; sleep 2; key Escape; sleep 2; click $STORY_XY; xdotool mousemove 700 700 > /dev/null 2>&1; sleep 0.5 ;;
+  esac
+  local window=$CPU_WINDOW
+  [ "$scen" = story ] && [ $window -gt 26 ] && window=26  # the opening chapter lasts 28 s
+  local a x b y
+  a=$(ticks $GAME_PID); x=$(ticks $XVFB_PID); sleep $window; b=$(ticks $GAME_PID); y=$(ticks $XVFB_PID)
+  game=$(python3 -c "print(f'{($b - $a) / $TCK / $window * 100:.2f}')")
+  xv=$(python3 -c "print(f'{($y - $x) / $TCK / $window * 100:.2f}')")
+  stop_all
+  echo "$game $xv"
+}
+if want cpu; then
+  echo "== CPU use under Xvfb (${CPU_WINDOW} s each)"
+  for scen in menu world story; do
+    case $scen in menu) T=2 ;; world) T=5 ;; story) T=3 ;; esac
+    read -r G X < <(cpu_case "$scen" $T 0 $scen)
+    read -r GS XS < <(cpu_case "$scen" $T 1 $scen)
+    RATIO=$(python3 -c "print(f'{$GS / max($G, 0.01):.0f}')")
+    row "CPU at the $scen (game; Xvfb beside it)" "$G % (Xvfb $X %)" "<= $T % of a core" "$(verdict "$G <= $T")"
+    row "  spinning pacing (ORVANTO_SPIN_PACING=1)" "$GS % (Xvfb $XS %), ours ${RATIO}x lower" ">= 20x lower" \
+      "$(verdict "$GS >= 20 * max($G, 0.01)")"
+  done
+fi
+
+# ---- 4. Frame pacing over a minute of play
+if want pacing; then
+  echo "== frame pacing (${PACE_WINDOW} s)"
+  start_xvfb 1024x768
+  LOG=$OUT/frames.log; rm -f "$LOG"
+  launch ORVANTO_FRAME_LOG="$LOG" "$GAME" --world 1 --seconds $((PACE_WINDOW + 4))
+  wait $GAME_PID; GAME_PID=
+  stop_all
+  if [ -s "$LOG" ]; then
+    python3 - "$LOG" "$PACE_WINDOW" >> "$SUMMARY" << 'EOF'
+import sys
+t = [float(l.split()[0]) for l in open(sys.argv[1]) if l.strip()]
+win = float(sys.argv[2])
+t = [x for x in t if t[0] + 2 <= x]          # leave the first two seconds (start-up)
+t = [x for x in t if x < t[0] + win]
+d = sorted((b - a) * 1000 for a, b in zip(t, t[1:]))
+def pct(p): return d[min(len(d) - 1, int(p / 100 * len(d)))]
+within = sum(38 <= x <= 42 for x in d) / len(d) * 100
+n = len(t)
+print(f"frame intervals over {win:.0f} s: p1 {pct(1):.2f}, p50 {pct(50):.2f}, p99 {pct(99):.2f}, max {d[-1]:.2f} ms\t{within:.2f} % within 40 +- 2 ms\t>= 99 %\t{'ok' if within >= 99 else 'NOT MET'}")
+expect = win * 25
+print(f"frames in {win:.0f} s\t{n}\t{expect:.0f} +- 1\t{'ok' if abs(n - expect) <= 1 else 'NOT MET'}")
+EOF
+  else
+    row "frame pacing" "no frame log written (the program lacks ORVANTO_FRAME_LOG)" "99 % within 40 +- 2 ms" "not measured"
+  fi
+fi
+
+# ---- 5. Start: launch to the first story frame; the game screen's loading at the first LeaveIntro
+start_once() {  # prints: first-present-ms load-ms leave-to-menu-ms
+  start_xvfb 1024x768
+  local t0
+  t0=$(date +%s.%N)
+  launch ORVANTO_TIMING=1 "$GAME"
+  sleep 2; key Escape; sleep 2
+  stop_all
+  python3 - "$t0" "$OUT/game.err" << 'EOF'
+import sys
+t0 = float(sys.argv[1]) * 1000
+ev = {}
+for l in open(sys.argv[2]):
+    p = l.split()
+    if len(p) >= 3 and p[0] == "orvanto-timing:":
+        ev.setdefault(p[1] + (" " + p[2] if p[1] == "present" else ""), float(p[-1]))
+first = ev.get("present Intro")
+load = ev["game-load-end"] - ev["game-load-begin"] if "game-load-end" in ev and "game-load-begin" in ev else None
+leave = ev.get("leave-intro")
+menu = ev.get("present MenuForm")
+f = lambda v: "?" if v is None else f"{v:.1f}"
+print(f(first - t0 if first else None), f(load), f(menu - leave if menu and leave else None))
+EOF
+}
+if want start; then
+  echo "== start-up"
+  if grep -q ORVANTO_TIMING "$GAME"; then
+    start_once > /dev/null  # warms the page cache
+    read -r F1 L1 M1 < <(start_once)
+    read -r F2 L2 M2 < <(start_once)
+    if sync && echo 3 > /proc/sys/vm/drop_caches 2> /dev/null; then
+      read -r FC LC MC < <(start_once)
+      COLD="cold (page cache dropped): first story frame $FC ms, game screen loaded in $LC ms, LeaveIntro to menu $MC ms"
+    else
+      COLD="cold start not measured: dropping the page cache is not permitted here"
+    fi
+    row "launch to the first story frame (warm, two runs)" "$F1 / $F2 ms" "<= 150 ms" "$(verdict "max(${F1/\?/1e9}, ${F2/\?/1e9}) <= 150")"
+    row "game screen's loading at the first LeaveIntro (warm)" "$L1 / $L2 ms (LeaveIntro to menu shown: $M1 / $M2 ms)" "<= 300 ms" "$(verdict "max(${L1/\?/1e9}, ${L2/\?/1e9}) <= 300")"
+    row "  $COLD" "" "" ""
+  else
+    row "start-up times" "not measured: the program prints no ORVANTO_TIMING marks" "<= 150 / 300 ms" "not measured"
+  fi
+fi
+
+# ---- 6. Peak memory over a session: story, menu, a world, a story chapter
+if want memory; then
+  echo "== peak memory"
+  start_xvfb 1024x768
+  launch "$GAME"
+  sleep 4; key Escape; sleep 2                      # the opening story, then the menu
+  click $NEWGAME_XY; click $BEGIN_XY; sleep 8         # world 1
+  key Escape; sleep 0.5; key Escape; sleep 3          # give the world up: the end panel
+  xdotool mousemove 514 471 click 1 > /dev/null 2>&1; sleep 1   # MAIN MENU
+  click $STORY_XY; sleep 8                            # a story chapter
+  HWM=$(awk '/VmHWM/ {print $2}' /proc/$GAME_PID/status)
+  stop_all
+  start_xvfb 1024x768
+  launch "$GAME" --world 1; sleep 6
+  HWM1=$(awk '/VmHWM/ {print $2}' /proc/$GAME_PID/status)
+  stop_all
+  MB=$(python3 -c "print(f'{${HWM:-0} / 1024:.1f}')")
+  MB1=$(python3 -c "print(f'{${HWM1:-0} / 1024:.1f}')")
+  row "peak resident memory (VmHWM), story + menu + world 1 + story" "$MB MB (--world 1 alone: $MB1 MB)" "<= 80 MB" "$(verdict "$MB <= 80 and $MB > 0")"
+fi
+
+# ---- 7. Scaling: a world at 3840x2160 (3x) against 1024x768 (1x)
+if want scaling; then
+  echo "== scaling"
+  per_frame() {  # screen -> "game-ms xvfb-ms" per frame over the CPU window
+    start_xvfb "$1"
+    launch "$GAME" --world 1; sleep 3
+    local a x b y
+    a=$(ticks $GAME_PID); x=$(ticks $XVFB_PID); sleep $CPU_WINDOW; b=$(ticks $GAME_PID); y=$(ticks $XVFB_PID)
+    stop_all
+    python3 -c "f = $CPU_WINDOW * 25; print(f'{($b - $a) / $TCK / f * 1000:.3f} {($y - $x) / $TCK / f * 1000:.3f}')"
+  }
+  read -r G1 X1 < <(per_frame 1024x768)
+  read -r G3 X3 < <(per_frame 3840x2160)
+  D=$(python3 -c "print(f'{$G3 - $G1:.3f}')")
+  DX=$(python3 -c "print(f'{$G3 + $X3 - $G1 - $X1:.3f}')")
+  row "frame cost at 3x (3840x2160) minus 1x (1024x768), game process" "$D ms ($G3 against $G1 ms a frame)" "<= 2 ms" "$(verdict "$D <= 2")"
+  row "  game and Xvfb together" "$DX ms (Xvfb $X3 against $X1 ms a frame)" "(for reference)" ""
+fi
+
+# ---- The table
+echo
+echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(date -u +%FT%TZ)"
+python3 - "$SUMMARY" << 'EOF'
+import sys
+rows = [l.rstrip("\n").split("\t") for l in open(sys.argv[1]) if l.strip()]
+w = [max(len(r[i]) if i < len(r) else 0 for r in rows + [["what", "measured", "target", "verdict"]]) for i in range(4)]
+w[0] = min(w[0], 70)
+def line(r): print("  ".join((r[i] if i < len(r) else "").ljust(w[i]) for i in range(4)).rstrip())
+line(["what", "measured", "target", "verdict"])
+line(["-" * w[0], "-" * w[1], "-" * w[2], "-" * w[3]])
+for r in rows: line(r)
+EOF
