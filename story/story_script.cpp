@@ -168,7 +168,7 @@ const StoryStep kScript[] = {
      8, nullptr, 14},
     {14, [](Intro& s) { AlienView(s); s.SetCaption("Welkom, aardbewoner.", "Welcome, Earthling."); }, nullptr, 11, nullptr, 15},
     {15, [](Intro& s) { PrincessView(s); s.SetCaption("Wie zijn jullie?", "Who are you?"); }, nullptr, 14, nullptr, 16},
-    {16, [](Intro& s) { AlienView(s); s.SetCaption("Wij zijn buitenaardsen.", "We are aliens."); }, nullptr, 17, nullptr, 17},
+    {16, [](Intro& s) { AlienView(s); s.SetCaption("Wij zijn buitenaardse wezens.", "We are aliens."); }, nullptr, 17, nullptr, 17},
     {17,
      [](Intro& s) {
        PrincessView(s);
@@ -205,7 +205,7 @@ const StoryStep kScript[] = {
     {22,
      [](Intro& s) {
        AlienView(s);
-       s.SetCaption("Je gewoon gevangen houden. Waar zijn gemene buitenaardsen anders voor?",
+       s.SetCaption("Je gewoon gevangenhouden. Waar zijn gemene buitenaardse wezens anders voor?",
                     "Just keeping you as a prisoner. What else are mean aliens for?");
      },
      nullptr, 41, nullptr, 23},
@@ -252,7 +252,7 @@ const StoryStep kScript[] = {
     {29,
      [](Intro& s) {
        Cabin(s, "feet.gif", s.W() / 2.0, White);
-       s.SetCaption("Au! Wat gebeurde er?", "Ouch! What happened?");
+       s.SetCaption("Au! Wat is er gebeurd?", "Ouch! What happened?");
        s.MarkTime();
      },
      nullptr, 2, nullptr, 30},
@@ -430,7 +430,7 @@ const StoryStep kScript[] = {
      nullptr, 27, nullptr, 56},
     {56,
      [](Intro& s) {
-       s.SetCaption("Reken maar! Wauw, in het echt ben je nog mooier dan op de televisie.",
+       s.SetCaption("Reken maar! Wauw, in het echt ben je nog mooier dan op tv.",
                     "You bet! Wow, in reality you look even better than on television.");
        s.ClearScreen();
        s.C("excited" + Trans::NumberText(s.sceneIndex) + ".gif");
@@ -448,7 +448,7 @@ const StoryStep kScript[] = {
      nullptr, 59},
     {59, [](Intro& s) { s.SetCaption("Seksist!", "Pervert!"); s.ClearScreen(); s.C("head.gif"); }, nullptr, 40, nullptr, 60},
     {60,
-     CAPTION("Hoe dan ook, laten we snel teruggaan naar de aarde, waar we kunnen trouwen.",
+     CAPTION("Hoe dan ook, laten we snel teruggaan naar de aarde om daar te trouwen.",
              "Anyway, let's return quickly to Earth, where we can get married."),
      nullptr, 43, nullptr, 0},
 
@@ -490,7 +490,7 @@ const StoryStep kScript[] = {
      [](Intro& s) {
        s.ClearScreen();
        s.C(s.OtherDigit() + "in.gif");
-       s.SetCaption("Precies. Ik kon heelhuids uit mijn neergestorte ruimte-orvanto komen, en nu neem ik wraak!",
+       s.SetCaption("Precies. Ik ben heelhuids uit mijn neergestorte ruimte-orvanto gekomen, en nu neem ik wraak!",
                     "That's right. I could get out of my crashed space orvanto safe, so now I will have revenge!");
      },
      nullptr, 20, nullptr, 67},

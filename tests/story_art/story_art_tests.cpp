@@ -127,6 +127,47 @@ TEST(StoryPictures, SizesFitTheScenes) {
   }
 }
 
+// Some scenes are painted over the one before without clearing the screen, and some
+// figures move over a picture that is repainted every tick: whatever the later picture does
+// not cover stays on the screen as a leftover.
+TEST(StoryPictures, NothingOfAnEarlierSceneIsLeftOnTheScreen) {
+  // Centred pictures painted straight over the previous step's (abduction, cabins).
+  struct Over { const char* later; const char* earlier; };
+  for (Over o : {Over{"toothbrush.gif", "palace.gif"}, Over{"bed.gif", "toothbrush.gif"},
+                 Over{"palace.gif", "bed.gif"}, Over{"0in.gif", "1in.gif"}, Over{"1in.gif", "0in.gif"},
+                 Over{"inorvanto.gif", "loser.gif"}}) {
+    Picture later, earlier;
+    ASSERT_TRUE(Load(o.later, later) && Load(o.earlier, earlier)) << o.later << " " << o.earlier;
+    EXPECT_GE(later.w, earlier.w) << o.later << " over " << o.earlier;
+    EXPECT_GE(later.h, earlier.h) << o.later << " over " << o.earlier;
+  }
+  // The vehicle flying in over the planet has its top 100 below the middle, over a centred
+  // space.gif repainted each tick: below that picture's bottom it would leave a trail.
+  Picture space, p;
+  ASSERT_TRUE(Load("space.gif", space));
+  for (const char* name : {"orvanto4.gif", "orvanto2.gif"}) {
+    ASSERT_TRUE(Load(name, p)) << name;
+    EXPECT_LE(100 + p.h, space.h / 2) << name;
+  }
+}
+
+// The princess walks off the bedroom picture onto black, 3 pixels a tick (2 or 4 after
+// rounding): the strip she uncovers each tick must be black, or she leaves a trail.
+TEST(StoryPictures, WalkingPrincessLeavesNoTrail) {
+  Picture p;
+  ASSERT_TRUE(Load("side.gif", p));
+  const uint32_t key = 0xFF0080;
+  int lit = 0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      if (p.at(x, y) == key) continue;
+      bool uncovered = false;
+      for (int k = 1; k <= 4; ++k) uncovered = uncovered || x + k >= p.w || p.at(x + k, y) == key;
+      if (uncovered && p.at(x, y) != 0) ++lit;
+    }
+  EXPECT_EQ(lit, 0);
+}
+
 TEST(StoryPictures, StarPictureWrapsWithoutSeam) {
   Picture p;
   ASSERT_TRUE(Load("space.gif", p));

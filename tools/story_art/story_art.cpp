@@ -6,6 +6,9 @@
 // A line of pictures.txt reads   file name | svg | width | height | how
 // where how is "whole" (painted as it is, over black) or "key #RRGGBB" (copied with that
 // key colour: see-through pixels become exactly the key, edges keep no blend of it).
+// A keyed picture that walks left over black, up to N pixels a tick, adds "wake N": the last N
+// pixels at the right end of every run of the figure are made black, so the strip it
+// leaves behind in each tick is black on black.
 // An SVG may pull in shared drawings of the cast with <!--#include file.svg-->.
 #include <cstdio>
 #include <fstream>
@@ -79,15 +82,39 @@ std::vector<Entry> ReadList(const std::string& path) {
   return list;
 }
 
+// Blackens the `n` rightmost pixels of every horizontal run of non-key pixels.
+void DarkWake(imgio::Image& img, uint32_t key, int n) {
+  const uint32_t black = imgio::Rgb(0, 0, 0);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      if (img.at(x, y) == key) continue;
+      bool nearEnd = false;
+      for (int k = 1; k <= n && !nearEnd; ++k) nearEnd = x + k >= img.w || img.at(x + k, y) == key;
+      if (nearEnd) img.at(x, y) = black;
+    }
+}
+
 void Make(const std::string& src, const std::string& out, const Entry& e) {
   imgio::Image img = imgio::RenderSvg(Expand(src, ReadText(src + "/" + e.svg)), e.w, e.h);
   if (e.how == "whole") {
     imgio::FlattenOver(img, 0xFF000000u);
     imgio::SaveGif(out + "/" + e.file, img);
   } else if (e.how.rfind("key ", 0) == 0) {
-    uint32_t key = ParseColour(Trim(e.how.substr(4)));
+    std::istringstream words(e.how.substr(4));
+    std::string colour, extra;
+    int wake = 0;
+    words >> colour;
+    if (words >> extra) {
+      if (extra != "wake" || !(words >> wake) || wake < 1) throw std::runtime_error("bad mode " + e.how);
+    }
+    uint32_t key = ParseColour(colour);
     imgio::Flatten(img, key, 128, true);
-    imgio::SaveGif(out + "/" + e.file, img, {key});
+    std::vector<uint32_t> keep{key};
+    if (wake > 0) {
+      DarkWake(img, key, wake);
+      keep.push_back(imgio::Rgb(0, 0, 0));
+    }
+    imgio::SaveGif(out + "/" + e.file, img, keep);
   } else {
     throw std::runtime_error("unknown mode " + e.how);
   }
