@@ -78,6 +78,12 @@ int main(int argc, char** argv) {
   std::printf("frames %ld\nworlds %ld\nresident_start_kib %ld\nresident_end_kib %ld\n", frames, worlds, before, after);
   std::remove((trans.dataFolder + "tempfile.tmp").c_str());
   std::remove(trans.dataFolder.c_str());
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer holds freed blocks in quarantine, so the resident size grows by
+  // design; LeakSanitizer checks for leaks when the program ends.
+  return 0;
+#else
   // Memory must stay flat: allow a little for caches that fill once.
   return after - before > 8 * 1024 ? 1 : 0;
+#endif
 }
