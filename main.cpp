@@ -16,6 +16,9 @@
 #include "shell/lifecycle.h"
 #include "shell/trans.h"
 #include "story/intro.h"
+#ifdef ORVANTO_ATTRACT
+#include "frontend/attract/attract.h"
+#endif
 
 namespace {
 
@@ -151,6 +154,9 @@ int main(int argc, char** argv) {
   app.AddScreen(&form1);
   app.AddScreen(&menu);
   app.AddScreen(&intro);
+#ifdef ORVANTO_ATTRACT
+  AttractMode attract(trans, form1, menu);  // the pilot flies the worlds when the menu waits
+#endif
 
   if (args.seconds > 0) app.AddTimer(args.seconds, [&] { ShutDown(trans); });
 
@@ -164,6 +170,7 @@ int main(int argc, char** argv) {
     // Straight into a world: what LeaveIntro and BEGIN GAME would do.
     trans.ReadSettings();
     trans.ApplyMenuCaptions();
+    intro.PlaceCaption();  // LeaveIntro places the story's caption; a chapter after this world shows it
     form1.Load();
     trans.pendingWorld = int16_t(args.world);
     trans.pendingHero = uint8_t(args.hero);
@@ -211,8 +218,11 @@ int main(int argc, char** argv) {
       } else if (replay || ended) {
         // Done: from now on the game runs on real time again.
         finishRecording();
-        if (replay) std::printf("checksum %016llx\n", (unsigned long long)StateChecksum(form1));
-        frameClock.follow = realClock.get();
+        if (replay) {
+          std::printf("checksum %016llx\n", (unsigned long long)StateChecksum(form1));
+          std::fflush(stdout);  // the program plays on: whoever reads the output wants it now
+        }
+        frameClock.Follow(realClock.get());
         app.SetTimerEnabled(driver, false);
         if (form1.timerId >= 0) app.SetTimerEnabled(form1.timerId, true);
         return;

@@ -3,6 +3,7 @@
 #include "shell/lifecycle.h"
 
 void MenuForm::MouseDown(int button, int, int, const plat::Element* hit) {
+  ++inputCount;
   if (!hit) return;
   for (int i = 0; i < int(CMD.size()); ++i)
     if (hit == &CMD[i]) return CmdMouseDown(i, button);

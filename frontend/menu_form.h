@@ -6,6 +6,7 @@
 //   menu_buttons.cpp  mouse-down on the buttons, the slot rows and the tabs
 //   main_menu.cpp     the main menu's buttons: story, options, help, about, exit
 //   menu_timer.cpp    the 10 ms tick: the logo's pupils and the button highlight
+//   menu_keys.cpp     the arrow keys, Enter and Esc on the menus (a gamepad speaks them too)
 //   hero_choice.cpp   the hero tabs and BEGIN GAME
 //   high_scores.cpp   orvanto.hig, the rank rule and the table
 //   save_slots.cpp    orvanto.sav and the slot list
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/controls.h"
@@ -49,6 +51,8 @@ class MenuForm : public plat::Screen, public FrontEndScreen {
 
   // plat::Screen
   void MouseDown(int button, int x, int y, const plat::Element* hit) override;
+  void KeyDown(int keyCode, int shift) override;
+  void KeyPress(int charCode) override;
   void Activate() override;
 
   // Handlers (public so that the window and the tests reach them the same way).
@@ -57,6 +61,15 @@ class MenuForm : public plat::Screen, public FrontEndScreen {
   void TopperMouseDown(int i, int button);
   void TabClick(int hero);
   void Timer1Tick();
+
+  // Keys on the menus (menu_keys.cpp): the arrows move the highlight over the items shown, in
+  // screen order; Enter presses the lit one as a left click would; Esc goes back a panel.
+  std::vector<plat::Element*> KeyItems();  // the buttons and rows shown, and the hero tabs
+  plat::Element* LitItem();                // lit by a key, else under the pointer; null for none
+  void MoveHighlight(int keyCode);
+  void PressLit();
+  void GoBack();
+  void LightByKey(plat::Element* item);
 
   // Main menu (main_menu.cpp).
   void OptionsRefresh();
@@ -130,6 +143,12 @@ class MenuForm : public plat::Screen, public FrontEndScreen {
   std::array<double, 6> pupilX{}, pupilY{};  // where the pupils were drawn last
   bool pupilsDrawn = false;
   int mouseX = 0, mouseY = 0;  // the pointer as the tick saw it (set by tests without a window)
+  // An item lit by a key stays lit until the pointer moves away from where it was then.
+  plat::Element* keyLit = nullptr;
+  int keyMouseX = 0, keyMouseY = 0;
+  // Counts the player's keys, clicks and pointer moves: the attract mode waits for it to rest.
+  uint64_t inputCount = 0;
+  int lastTickX = 0, lastTickY = 0;
   int timerId = -1;
 
   // Pictures, decoded once at load; an empty one draws nothing.

@@ -11,6 +11,9 @@ void MenuForm::Timer1Tick() {
   // A hidden front end neither draws nor clicks under a world.
   if (!trans.ScreenShown(*this)) return;
   if (trans.sys.app) trans.sys.app->GetCursorPos(mouseX, mouseY);
+  if (mouseX != lastTickX || mouseY != lastTickY) ++inputCount;
+  lastTickX = mouseX;
+  lastTickY = mouseY;
   DrawPupils();
   HighlightButtons();
 }
@@ -50,6 +53,17 @@ bool Over(const plat::Element& e, int x, int y) {
 }  // namespace
 
 void MenuForm::HighlightButtons() {
+  // A key's highlight holds until the pointer moves; then the pointer's hover wins again.
+  if (keyLit && (!keyLit->Shown() || mouseX != keyMouseX || mouseY != keyMouseY)) keyLit = nullptr;
+  if (keyLit) {
+    for (plat::Label& b : CMD)
+      if (b.parent && b.parent->visible)
+        b.SetColors(&b == keyLit ? menu::kYellow : menu::kWhite,
+                    &b == keyLit ? menu::kButtonLitBack : menu::kButtonBack);
+    if (HigToner.visible)
+      for (plat::Label& row : Topper) row.SetColors(&row == keyLit ? menu::kYellow : menu::kWhite, menu::kRowBack);
+    return;
+  }
   bool clicked = false;  // one click even when two items light in the same tick
   auto light = [&](plat::Label& item, plat::Rgb litBack, plat::Rgb back) {
     if (Over(item, mouseX, mouseY)) {

@@ -61,8 +61,10 @@ void MenuForm::SlotClicked(int i) {
     slotHero[i] = trans.pendingHero;
     slotScore[i] = trans.pendingScore;
     slotTime[i] = trans.pendingTime;
-    plat::WriteInPlace(trans.WritePath("orvanto.sav"), SaveSlotBytes());
-    if (trans.soundOn != 0) trans.PlayWave("baf.wav", true);
+    // The confirming sound only for a save that was kept; the list, read back from the file,
+    // then shows what really is there.
+    const bool saved = plat::WriteInPlace(trans.WritePath("orvanto.sav"), SaveSlotBytes());
+    if (saved && trans.soundOn != 0) trans.PlayWave("baf.wav", true);
     FillSaveSlots();  // the list stays open for saving
   } else if (Loading()) {
     trans.pendingWorld = slotWorld[i];

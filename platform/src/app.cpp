@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app_impl.h"
+#include "gamepad.h"
 #include "font_impl.h"
 #include "picture_impl.h"
 
@@ -172,6 +173,7 @@ bool App::Init(const AppOptions& options) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   m.videoUp = true;
+  StartGamepads();  // pads plugged in now arrive as device-added events
 
   int dw = 1024, dh = 768;
   SDL_DisplayMode mode;
@@ -230,6 +232,7 @@ void App::Shutdown() {
     m.window = nullptr;
   }
   if (m.videoUp) {
+    StopGamepads();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     m.videoUp = false;
   }
@@ -416,6 +419,8 @@ void App::Impl::Handle(App& app, const SDL_Event& e) {
   if (e.type == SDL_MOUSEMOTION) WindowToLogical(e.motion.x, e.motion.y, mouseX, mouseY);
   if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
     WindowToLogical(e.button.x, e.button.y, mouseX, mouseY);
+  // A pad speaks the keyboard's keys; they take the keyboard's own way below, dialogs included.
+  if (HandleGamepadEvent(e, !app.CursorVisible(), [&](const SDL_Event& key) { Handle(app, key); })) return;
   if (modal) {
     modal(e);
     return;

@@ -1,0 +1,240 @@
+// Gamepads as keyboards: each pad's buttons, stick and trigger become the key presses of the
+// keys they stand for (see gamepad.h).
+#include "gamepad.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
+#include "platform/app.h"
+
+namespace plat {
+
+namespace {
+
+struct Pad {
+  SDL_GameController* controller = nullptr;  // null for a pad we only heard of
+  std::array<bool, 4> dpad{}, stick{};       // left, up, right, down
+  bool trigger = false;
+  int triggerKey = 0, aKey = 0, bKey = 0, startKey = 0;  // what each was pressed as; 0 = up
+  std::set<int> sent;                                    // the keys this pad holds down
+};
+
+// SDL keeps one list of controllers for the process; so does this.
+struct Pads {
+  bool started = false;
+  std::map<SDL_JoystickID, Pad> pads;
+  std::array<int, 256> held{};  // how many pads hold each key: two pads never press a key twice
+};
+
+Pads& State() {
+  static Pads pads;
+  return pads;
+}
+
+SDL_Scancode ScancodeOf(int key) {
+  switch (key) {
+    case vk::Left:
+      return SDL_SCANCODE_LEFT;
+    case vk::Up:
+      return SDL_SCANCODE_UP;
+    case vk::Right:
+      return SDL_SCANCODE_RIGHT;
+    case vk::Down:
+      return SDL_SCANCODE_DOWN;
+    case vk::Enter:
+      return SDL_SCANCODE_RETURN;
+    case vk::Escape:
+      return SDL_SCANCODE_ESCAPE;
+    case vk::Space:
+      return SDL_SCANCODE_SPACE;
+    case vk::P:
+      return SDL_SCANCODE_P;
+    default:
+      return SDL_SCANCODE_UNKNOWN;
+  }
+}
+
+void SendKey(int key, bool down, const std::function<void(const SDL_Event&)>& deliver) {
+  SDL_Event k;
+  SDL_zero(k);
+  k.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  k.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  k.key.keysym.scancode = ScancodeOf(key);
+  k.key.keysym.sym = SDL_GetKeyFromScancode(k.key.keysym.scancode);
+  k.key.timestamp = SDL_GetTicks();
+  if (deliver) deliver(k);
+}
+
+// Brings the keys a pad holds in line with its buttons and stick.
+void Settle(Pad& pad, bool playing, const std::function<void(const SDL_Event&)>& deliver) {
+  std::set<int> want;
+  const PadInput dirs[4] = {PadInput::Left, PadInput::Up, PadInput::Right, PadInput::Down};
+  for (int d = 0; d < 4; ++d)
+    if (pad.dpad[d] || pad.stick[d])
+      if (int key = PadKey(dirs[d], playing)) want.insert(key);
+  for (int key : {pad.triggerKey, pad.aKey, pad.bKey, pad.startKey})
+    if (key) want.insert(key);
+  Pads& s = State();
+  // Releases first, so a key that moves from one input to another is not lost.
+  for (auto it = pad.sent.begin(); it != pad.sent.end();) {
+    if (want.count(*it)) {
+      ++it;
+      continue;
+    }
+    int key = *it;
+    it = pad.sent.erase(it);
+    if (--s.held[size_t(key)] == 0) SendKey(key, false, deliver);
+  }
+  for (int key : want)
+    if (pad.sent.insert(key).second && s.held[size_t(key)]++ == 0) SendKey(key, true, deliver);
+}
+
+void ReleaseAll(Pad& pad, const std::function<void(const SDL_Event&)>& deliver) {
+  pad.dpad = {};
+  pad.stick = {};
+  pad.trigger = false;
+  pad.triggerKey = pad.aKey = pad.bKey = pad.startKey = 0;
+  Settle(pad, false, deliver);
+}
+
+// A stick half with hysteresis: pressed beyond kStickPress, released inside kStickRelease.
+void StickHalf(bool& pressed, int value) {
+  if (!pressed && value >= kStickPress)
+    pressed = true;
+  else if (pressed && value < kStickRelease)
+    pressed = false;
+}
+
+void Open(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  Pads& s = State();
+  auto it = s.pads.find(id);
+  if (it != s.pads.end() && it->second.controller) return;  // the start-up list and the event both name it
+  SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+  if (!c) return;
+  s.pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))].controller = c;
+}
+
+}  // namespace
+
+int PadKey(PadInput input, bool playing) {
+  switch (input) {
+    case PadInput::Left:
+      return vk::Left;
+    case PadInput::Up:
+      return vk::Up;
+    case PadInput::Right:
+      return vk::Right;
+    case PadInput::Down:
+      return vk::Down;
+    case PadInput::Trigger:
+      return playing ? vk::Up : 0;
+    case PadInput::A:
+      return playing ? vk::Space : vk::Enter;
+    case PadInput::B:
+      return vk::Escape;
+    case PadInput::Start:
+      return playing ? vk::P : vk::Enter;
+  }
+  return 0;
+}
+
+void StartGamepads() {
+  Pads& s = State();
+  if (s.started) return;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) s.started = true;
+}
+
+void StopGamepads() {
+  Pads& s = State();
+  for (auto& [id, pad] : s.pads)
+    if (pad.controller) SDL_GameControllerClose(pad.controller);
+  s.pads.clear();
+  s.held = {};
+  if (s.started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  s.started = false;
+}
+
+bool HandleGamepadEvent(const SDL_Event& e, bool playing, const std::function<void(const SDL_Event&)>& deliver) {
+  Pads& s = State();
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      Open(e.cdevice.which);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      auto it = s.pads.find(e.cdevice.which);
+      if (it != s.pads.end()) {
+        ReleaseAll(it->second, deliver);
+        if (it->second.controller) SDL_GameControllerClose(it->second.controller);
+        s.pads.erase(it);
+      }
+      return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      Pad& pad = s.pads[e.cbutton.which];
+      const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          pad.dpad[0] = down;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          pad.dpad[1] = down;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          pad.dpad[2] = down;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          pad.dpad[3] = down;
+          break;
+        case SDL_CONTROLLER_BUTTON_A:
+          pad.aKey = down ? (pad.aKey ? pad.aKey : PadKey(PadInput::A, playing)) : 0;
+          break;
+        case SDL_CONTROLLER_BUTTON_B:
+          pad.bKey = down ? (pad.bKey ? pad.bKey : PadKey(PadInput::B, playing)) : 0;
+          break;
+        case SDL_CONTROLLER_BUTTON_START:
+          pad.startKey = down ? (pad.startKey ? pad.startKey : PadKey(PadInput::Start, playing)) : 0;
+          break;
+        default:
+          return true;
+      }
+      Settle(pad, playing, deliver);
+      return true;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      Pad& pad = s.pads[e.caxis.which];
+      const int v = e.caxis.value;
+      switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          StickHalf(pad.stick[0], -v);
+          StickHalf(pad.stick[2], v);
+          break;
+        case SDL_CONTROLLER_AXIS_LEFTY:  // down is positive
+          StickHalf(pad.stick[1], -v);
+          StickHalf(pad.stick[3], v);
+          break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+          if (!pad.trigger && v >= kTriggerPress) {
+            pad.trigger = true;
+            pad.triggerKey = PadKey(PadInput::Trigger, playing);
+          } else if (pad.trigger && v < kTriggerRelease) {
+            pad.trigger = false;
+            pad.triggerKey = 0;
+          }
+          break;
+        default:
+          return true;
+      }
+      Settle(pad, playing, deliver);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace plat

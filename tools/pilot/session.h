@@ -1,0 +1,41 @@
+#pragma once
+// A world played headless: the game screen on a virtual clock (frame n at start + 0.04 n), a
+// seeded random source and silent sound, with the pilot at the keys.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Form1;
+
+namespace pilot {
+
+struct RunResult {
+  int world = 0;
+  int hero = 0;
+  bool loaded = false;  // the world file could be read
+  bool won = false;
+  int frames = 0;
+  double seconds = 0;
+  int health = 0;
+  int16_t endState = 0;  // worldState when the run stopped
+  std::string reason;    // "won", "destroyed", "bomb", "timeout", "no world"
+};
+
+struct RunOptions {
+  std::string gameDir;     // the game folder, ending in "/": world files, frames, masks
+  int maxFrames = 25 * 600;
+  uint64_t seed = 1;
+  bool trace = false;      // one line per second on stderr
+  bool traceAll = false;   // one line per frame
+};
+
+RunResult PlayWorld(int world, int hero, const RunOptions& options);
+
+// Flies the world the game screen holds (begun and shown) until it is won or lost, or for at
+// most `maxFrames` frames; the game's clock must advance when the frame's pacing sleeps.
+RunResult Fly(Form1& game, int maxFrames, bool trace = false, bool traceAll = false);
+
+// The folder that holds the made worlds: the first of the candidates that has world1.wld.
+std::string FindGameDir(const std::string& preferred, const std::string& fallback);
+
+}  // namespace pilot
