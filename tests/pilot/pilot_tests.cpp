@@ -94,7 +94,8 @@ TEST_F(Route, GoesThroughTheGapAndKeepsClearOfWalls) {
   const auto route = grid.Route({5 * 45 + 22, 3 * 45 + 22}, {5 * 40 + 20});
   ASSERT_FALSE(route.empty());
   EXPECT_TRUE(Crosses(route, 30, 10) || Crosses(route, 31, 10));
-  for (const pilot::Vec& p : route) EXPECT_GE(grid.Room(p) + rules.shipRadius, rules.shipHalfWidth) << p.x << "," << p.y;
+  for (const pilot::Vec& p : route)
+    EXPECT_GE(grid.Room(p) + rules.shipRadius, rules.shipHalfWidth) << p.x << "," << p.y;
   EXPECT_EQ(TileOf(route.back()), 5 * 40 + 20);
 }
 
@@ -194,12 +195,15 @@ class Flight : public ::testing::Test {
     game->Begin(dir + "world1.wld", 1, hero, 0, 0);
     trans.ShowScreen(*game);
   }
-  pilot::RunResult Fly(int seconds = 120) { return pilot::Fly(*game, seconds * 25, std::getenv("PILOT_TRACE") != nullptr); }
+  pilot::RunResult Fly(int seconds = 120) {
+    return pilot::Fly(*game, seconds * 25, std::getenv("PILOT_TRACE") != nullptr);
+  }
 };
 
 TEST_F(Flight, LandsOnTheExitWithBothHeroes) {
   for (uint8_t hero : {0, 1}) {
-    Start(MapText({"", "  S", "", "", "", "", "", "", "", "", "", "", "", "", "", "                      E"}), -100, hero);
+    Start(MapText({"", "  S", "", "", "", "", "", "", "", "", "", "", "", "", "", "                      E"}), -100,
+          hero);
     const pilot::RunResult r = Fly();
     EXPECT_TRUE(r.won) << "hero " << int(hero) << ": " << r.reason;
     EXPECT_EQ(r.health, 100) << "hero " << int(hero);

@@ -43,24 +43,37 @@ void NavGrid::Build(const uint8_t (&tileMap)[40][40], const RouteRules& rules) {
       if (k == tile::Breakable) b = !rules.throughBreakables;
       blocks[c * 40 + r] = b;
     }
+  // Turrets and magnets reach far but are few: list their centres once.
+  std::vector<Vec> turrets, magnets;
+  for (int c = 0; c < 40; ++c)
+    for (int rr = 0; rr < 40; ++rr) {
+      const uint8_t k = tileMap[c][rr];
+      const Vec centre{45.0 * c + 23, 45.0 * rr + 23};
+      if (k == tile::Launcher || k == tile::SpentLauncher || k == tile::Hatch || k == tile::SpentHatch)
+        turrets.push_back(centre);
+      if (k == tile::Magnet) magnets.push_back(centre);
+    }
   const double r = radius_;
   for (int cy = 0; cy < kCells; ++cy) {
     for (int cx = 0; cx < kCells; ++cx) {
       const double x = Centre(cx), y = Centre(cy);
       const int tc = cx / 3, tr = cy / 3;
-      double wall = 1e9, danger = 1e9, turret = 1e9, hatch = 1e9, magnet = 0;
-      for (int c = std::max(0, tc - 7); c <= std::min(39, tc + 7); ++c) {
-        for (int rr = std::max(0, tr - 7); rr <= std::min(39, tr + 7); ++rr) {
+      // Two tiles round the cell give every wall or hazard nearer than 97 px, which is all the
+      // costs look at.
+      double wall = 97.5, danger = 97.5, turret = 1e9, magnet = 0;
+      for (int c = std::max(0, tc - 2); c <= std::min(39, tc + 2); ++c) {
+        for (int rr = std::max(0, tr - 2); rr <= std::min(39, tr + 2); ++rr) {
           const uint8_t k = tileMap[c][rr];
           if (k == tile::Empty) continue;
           const double d = DistToTile(x, y, c, rr);
           if (blocks[c * 40 + rr]) wall = std::min(wall, d);
           if (k == tile::Mine || k == tile::StunEmitter) danger = std::min(danger, d);
-          const double dc = std::hypot(x - (45.0 * c + 23), y - (45.0 * rr + 23));
-          if (k == tile::Launcher || k == tile::SpentLauncher) turret = std::min(turret, dc);
-          if (k == tile::Hatch || k == tile::SpentHatch) hatch = std::min(hatch, dc);
-          if (k == tile::Magnet && dc < 300) magnet += 30 / std::max(dc, 30.0);
         }
+      }
+      for (const Vec& t : turrets) turret = std::min(turret, std::hypot(x - t.x, y - t.y));
+      for (const Vec& m : magnets) {
+        const double dc = std::hypot(x - m.x, y - m.y);
+        if (dc < 300) magnet += 30 / std::max(dc, 30.0);
       }
       const int i = Index(cx, cy);
       wall_[i] = float(wall);
@@ -77,8 +90,6 @@ void NavGrid::Build(const uint8_t (&tileMap)[40][40], const RouteRules& rules) {
       if (danger < r + 6) pen += 200;
       pen += 25.0 * std::max(0.0, r + 45 - danger) / 45;
       if (turret < 170) pen += 3.0 + 3.0 * (170 - turret) / 170;
-      // Hunters cannot be shot down, so a hatch's range is dearer than a launcher's.
-      if (hatch < 165) pen += 8.0 + 8.0 * (165 - hatch) / 165;
       pen += 12 * magnet;
       for (const Vec& u : rules.sleepingUfos) {
         const double d = std::hypot(x - u.x, y - u.y);

@@ -17,12 +17,12 @@ constexpr int kCells = 40 * 45 / kCell;  // 120
 
 // What the planner may treat as open ground.
 struct RouteRules {
-  bool throughDoors = false;       // doors open with a key
-  bool throughBreakables = true;   // breakable walls are shot open
-  double shipRadius = 20;          // the farthest opaque pixel of the vehicle from its centre
-  double shipHalfWidth = 15;       // the farthest opaque pixel from its line of flight
-  std::vector<Vec> sleepingUfos;   // ufos that wake when the vehicle comes near
-  std::vector<int> closedDoors;    // doors (column*40+row) kept shut even when doors open
+  bool throughDoors = false;      // doors open with a key
+  bool throughBreakables = true;  // breakable walls are shot open
+  double shipRadius = 20;         // the farthest opaque pixel of the vehicle from its centre
+  double shipHalfWidth = 15;      // the farthest opaque pixel from its line of flight
+  std::vector<Vec> sleepingUfos;  // ufos that wake when the vehicle comes near
+  std::vector<int> closedDoors;   // doors (column*40+row) kept shut even when doors open
 };
 
 class NavGrid {

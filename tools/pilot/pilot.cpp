@@ -42,6 +42,12 @@ Control Pilot::Steer(double heading, Vec velocity, Vec wanted, const Handling& h
   const Vec error = Sub(wanted, Limited(velocity));
   const double size = Len(error);
   if (size < 0.3 * h.thrust) return c;
+  // A small error is no reason to spin round after it: keep the nose along the flight.
+  if (size < 0.6 * h.thrust && Len(wanted) > 1) {
+    const double off = Wrap(HeadingOf(wanted) - heading);
+    if (std::fabs(off) > h.turnStep / 2) c.turn = off > 0 ? 1 : -1;
+    return c;
+  }
   const double want = HeadingOf(error);
   const double off = Wrap(want - heading);
   if (std::fabs(off) > h.turnStep / 2) c.turn = off > 0 ? 1 : -1;
@@ -226,8 +232,9 @@ Vec Pilot::FollowPath(const Form1& g, double* stopDistance) {
   if (dist < 1e-6) return {0, 0};
   const Vec v{g.shipVelX, g.shipVelY};
   const double now = Len(v);
-  if (chased && now > 2 && rest > 90) {
-    // Braking lets the ufos on the trail catch up: swing round at speed instead.
+  if (chased && now > 2 && rest > 90 && grid_.Room(p) > 20) {
+    // Braking lets the ufos on the trail catch up: where there is room, swing round at speed
+    // instead.
     const double off = Wrap(HeadingOf(to) - HeadingOf(v));
     if (std::fabs(off) > pi / 3) {
       const double a = HeadingOf(v) + (off > 0 ? 0.35 : -0.35);

@@ -2,6 +2,7 @@
 // The autopilot: each frame it looks at the game screen and answers with the keys a player
 // would press or release in that frame. It never changes the game itself.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,11 @@ struct InputRecord {
 
 // What the vehicle can do, read once from the game.
 struct Handling {
-  double turnStep = 0;     // radians per frame
-  double thrust = 0;       // speed added per frame
+  double turnStep = 0;  // radians per frame
+  double thrust = 0;    // speed added per frame
   double missileSpeed = 0;
-  double radius = 20;      // the farthest opaque pixel from the centre
-  double halfWidth = 15;   // the farthest opaque pixel from the line of flight
+  double radius = 20;     // the farthest opaque pixel from the centre
+  double halfWidth = 15;  // the farthest opaque pixel from the line of flight
 };
 
 // The wanted control of one frame.
@@ -70,20 +71,23 @@ class Pilot {
   NavGrid grid_;
   std::vector<Vec> path_;
   size_t pathIndex_ = 0;
-  bool stopAtEnd_ = true;       // land at the end of the route (the exit), or fly through it
-  std::string goal_ = "exit";   // what the route leads to
-  int breakTile_ = -1;          // a breakable wall on the route, to be shot open
-  uint64_t mapHash_ = 0;        // the map the route was planned on
+  bool stopAtEnd_ = true;      // land at the end of the route (the exit), or fly through it
+  std::string goal_ = "exit";  // what the route leads to
+  int breakTile_ = -1;         // a breakable wall on the route, to be shot open
+  uint64_t mapHash_ = 0;       // the map the route was planned on
   int sinceReplan_ = 0;
   int frame_ = 0;
-  int unstick_ = 0;             // frames left of backing off a wall
+  int unstick_ = 0;  // frames left of backing off a wall
   Vec freeSpot_, lastSpot_;
-  int contact_ = 0;             // frames in a row the vehicle was put back by a wall
+  int contact_ = 0;  // frames in a row the vehicle was put back by a wall
   float lastX_ = -1, lastY_ = -1;
   int lastShot_ = -100;
-  int spotTarget_ = -1, spotFrame_ = -1000;  // a place to shoot a target from
-  bool spotFound_ = false;
-  Vec spot_;
+  struct SpotMemo {
+    int frame = -1000;
+    bool found = false;
+    Vec spot;
+  };
+  std::map<int, SpotMemo> spots_;  // a place to shoot each target from
   std::string status_;
 };
 

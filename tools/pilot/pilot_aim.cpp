@@ -25,8 +25,7 @@ bool Pilot::FireHitsFrom(const Form1& g, Vec from, double heading, int* hitCode,
     const int c = int(std::nearbyint(x)) / 45, r = int(std::nearbyint(y)) / 45;
     if (c < 0 || r < 0 || c > 39 || r > 39) break;
     const uint8_t k = g.tileMap[c][r];
-    if (g.rivalX != noRival && std::hypot(x - g.rivalX, y - g.rivalY) < 20 && k != 6 && k != 7 && k != 12 &&
-        k != 13) {
+    if (g.rivalX != noRival && std::hypot(x - g.rivalX, y - g.rivalY) < 20 && k != 6 && k != 7 && k != 12 && k != 13) {
       *hitCode = 100;
       *hitTile = -1;
       return true;
@@ -73,16 +72,19 @@ bool Pilot::AimAt(const Form1& g, int target, double keepOut, Control* out, bool
   };
   if (best != 1000 && !exposed) return fireFromHere();
 
-  if (spotTarget_ != target || frame_ - spotFrame_ > 60) {
-    spotTarget_ = target;
-    spotFrame_ = frame_;
-    spotFound_ = false;
+  // Places to shoot from are looked for now and then, per target; leaving a hatch's range may
+  // take a longer way.
+  SpotMemo& memo = spots_[target];
+  if (frame_ - memo.frame > 60) {
+    memo.frame = frame_;
+    memo.found = false;
     const Vec centre{45.0 * (target / 40) + 23, 45.0 * (target % 40) + 23};
     const double lattice = std::fmod(g.shipAngle, h_.turnStep);
     double bestCost = 1e18;
+    const int reach = onlySafe ? 16 : 10;
     const int cx = int(p.x) / kCell, cy = int(p.y) / kCell;
-    for (int x = std::max(0, cx - 10); x <= std::min(kCells - 1, cx + 10); ++x)
-      for (int y = std::max(0, cy - 10); y <= std::min(kCells - 1, cy + 10); ++y) {
+    for (int x = std::max(0, cx - reach); x <= std::min(kCells - 1, cx + reach); ++x)
+      for (int y = std::max(0, cy - reach); y <= std::min(kCells - 1, cy + reach); ++y) {
         const Vec q{x * kCell + kCell / 2.0, y * kCell + kCell / 2.0};
         const double cost = Len(Sub(q, p)) + grid_.CellCost(x, y) * 5;
         if (grid_.Blocked(x, y) || grid_.Room(q) < 3 || Len(Sub(q, centre)) < keepOut || cost >= bestCost) continue;
@@ -93,15 +95,16 @@ bool Pilot::AimAt(const Form1& g, int target, double keepOut, Control* out, bool
         for (double k = k0 - 2; k <= k0 + 2; ++k) {
           if (FireHitsFrom(g, q, lattice + k * h_.turnStep, &code, &hit) && hit == target) {
             bestCost = cost;
-            spot_ = q;
-            spotFound_ = true;
+            memo.spot = q;
+            memo.found = true;
             break;
           }
         }
       }
   }
-  if (!spotFound_) return best != 1000 && !onlySafe ? fireFromHere() : false;
-  const Vec to = Sub(spot_, p);
+  if (!memo.found) return best != 1000 && !onlySafe ? fireFromHere() : false;
+  const Vec spot = memo.spot;
+  const Vec to = Sub(spot, p);
   const double d = Len(to);
   const double speed = std::min(2.5, SafeSpeed(d));
   *out = Steer(g.shipAngle, v, d > 1 ? Vec{to.x / d * speed, to.y / d * speed} : Vec{0, 0}, h_);

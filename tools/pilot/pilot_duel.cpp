@@ -55,7 +55,8 @@ bool Pilot::Dodge(const Form1& g, Vec* want) const {
     threat = true;
   };
   for (int i = 0; i < kRivalMissiles; ++i)
-    if (g.rivalMissileX[i] > -1) consider({g.rivalMissileX[i], g.rivalMissileY[i]}, g.rivalMissileAngle[i], g.rivalMissileSpeed);
+    if (g.rivalMissileX[i] > -1)
+      consider({g.rivalMissileX[i], g.rivalMissileY[i]}, g.rivalMissileAngle[i], g.rivalMissileSpeed);
   const Vec toShip = Sub(p, {g.rivalX, g.rivalY});
   if (std::fabs(Wrap(HeadingOf(toShip) - g.rivalAngle)) < pi / 4)
     consider({g.rivalX, g.rivalY}, g.rivalAngle, g.rivalMissileSpeed);

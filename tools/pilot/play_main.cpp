@@ -16,21 +16,31 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (a == "--game") gameDir = next();
-    else if (a == "--world") onlyWorld = std::atoi(next().c_str());
-    else if (a == "--hero") onlyHero = std::atoi(next().c_str());
-    else if (a == "--trace") options.trace = true;
-    else if (a == "--trace-all") options.trace = options.traceAll = true;
-    else if (a == "--seed") options.seed = std::strtoull(next().c_str(), nullptr, 10);
+    if (a == "--game")
+      gameDir = next();
+    else if (a == "--world")
+      onlyWorld = std::atoi(next().c_str());
+    else if (a == "--hero")
+      onlyHero = std::atoi(next().c_str());
+    else if (a == "--trace")
+      options.trace = true;
+    else if (a == "--trace-all")
+      options.trace = options.traceAll = true;
+    else if (a == "--seed")
+      options.seed = std::strtoull(next().c_str(), nullptr, 10);
     else if (a == "--write-par") {
-      parFile = (i + 1 < argc && argv[i + 1][0] != '-') ? next() : std::string(ORVANTO_SOURCE_DIR) + "/data/worlds/PAR.md";
+      parFile =
+          (i + 1 < argc && argv[i + 1][0] != '-') ? next() : std::string(ORVANTO_SOURCE_DIR) + "/data/worlds/PAR.md";
     } else {
-      std::fprintf(stderr, "usage: %s [--game DIR] [--world N] [--hero 0|1] [--seed S] [--trace] [--write-par [FILE]]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--game DIR] [--world N] [--hero 0|1] [--seed S] [--trace] [--write-par [FILE]]\n",
+                   argv[0]);
       return 2;
     }
   }
   if (!gameDir.empty() && gameDir.back() != '/') gameDir += '/';
-  options.gameDir = gameDir.empty() ? pilot::FindGameDir(ORVANTO_GAME_DIR "/", ORVANTO_SOURCE_DIR "/build/game/") : gameDir;
+  options.gameDir =
+      gameDir.empty() ? pilot::FindGameDir(ORVANTO_GAME_DIR "/", ORVANTO_SOURCE_DIR "/build/game/") : gameDir;
 
   std::vector<pilot::RunResult> results;
   int failures = 0;
@@ -54,8 +64,8 @@ int main(int argc, char** argv) {
         << "| world | hero | result | time (s) | health left |\n|---|---|---|---|---|\n";
     for (const auto& r : results) {
       char line[160];
-      std::snprintf(line, sizeof line, "| %d | %d | %s | %.2f | %d |\n", r.world, r.hero, r.won ? "won" : r.reason.c_str(),
-                    r.seconds, r.health);
+      std::snprintf(line, sizeof line, "| %d | %d | %s | %.2f | %d |\n", r.world, r.hero,
+                    r.won ? "won" : r.reason.c_str(), r.seconds, r.health);
       out << line;
     }
   }

@@ -102,15 +102,17 @@ RunResult Fly(Form1& game, int maxFrames, bool trace, bool traceAll) {
     const int16_t s = game.worldState;
     if (Won(s) || Destroyed(s) || BombWent(s) || s == stateStopped) break;
     for (const KeyEvent& e : pilot.Step(game).events) {
-      if (e.down) game.KeyDown(e.code, 0);
-      else game.KeyUp(e.code, 0);
+      if (e.down)
+        game.KeyDown(e.code, 0);
+      else
+        game.KeyUp(e.code, 0);
     }
     // The clock only moves when the frame's pacing sleeps: frame n runs 0.04 n after the start.
     game.FrameTick();
     if (trace && (frame % 25 == 0 || traceAll || game.health != lastHealth)) {
       std::fprintf(stderr, "f%5d pos %7.1f %7.1f vel %5.2f %5.2f ang %6.2f hp %4d st %6d keys %d %s\n", frame,
-                   game.shipX, game.shipY, game.shipVelX, game.shipVelY, game.shipAngle, game.health,
-                   game.worldState, game.keys, pilot.Status().c_str());
+                   game.shipX, game.shipY, game.shipVelX, game.shipVelY, game.shipAngle, game.health, game.worldState,
+                   game.keys, pilot.Status().c_str());
       if (game.rivalX != noRival)
         std::fprintf(stderr, "      rival %7.1f %7.1f hp %d\n", game.rivalX, game.rivalY, game.rivalHealth);
     }

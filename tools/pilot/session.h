@@ -22,11 +22,11 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string gameDir;     // the game folder, ending in "/": world files, frames, masks
+  std::string gameDir;  // the game folder, ending in "/": world files, frames, masks
   int maxFrames = 25 * 600;
   uint64_t seed = 1;
-  bool trace = false;      // one line per second on stderr
-  bool traceAll = false;   // one line per frame
+  bool trace = false;     // one line per second on stderr
+  bool traceAll = false;  // one line per frame
 };
 
 RunResult PlayWorld(int world, int hero, const RunOptions& options);
