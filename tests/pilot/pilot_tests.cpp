@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/form1.h"
+#include "shell/quiet_screens.h"
 #include "platform/files.h"
 #include "support/fakes.h"
 #include "tools/pilot/nav_grid.h"
@@ -128,25 +129,6 @@ TEST_F(Route, GivesMinesAndStunEmittersAWideBerth) {
 
 // ---- Small worlds flown through the game screen
 
-struct QuietStory : StoryScreen {
-  plat::Screen screen;
-  plat::Screen& View() override { return screen; }
-  void BeginBij(int16_t) override {}
-  void LeaveIntro() override {}
-  void SetCaptionText(const std::string&) override {}
-  void PlaceCaption() override {}
-  void RepaintCaption() override {}
-  void StartOpening() override {}
-};
-struct QuietMenu : FrontEndScreen {
-  plat::Screen screen;
-  plat::Screen& View() override { return screen; }
-  void ApplyCaption(int, const std::string&) override {}
-  void ApplyLabelCaption(const std::string&, const std::string&) override {}
-  void ShowEndPanel(const std::string&, const std::string&, const std::string&) override {}
-  void Uitgespeeld() override {}
-  bool FirstHeroSelected() const override { return true; }
-};
 
 class Flight : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 
 #include "game/form1.h"
 #include "platform/controls.h"
+#include "shell/quiet_screens.h"
 #include "tools/pilot/pilot.h"
 
 namespace pilot {
@@ -56,26 +57,6 @@ class NoDialogs : public plat::Dialogs {
   }
 };
 
-// The other two screens only have to take the hand-over.
-struct QuietStory : StoryScreen {
-  plat::Screen screen;
-  plat::Screen& View() override { return screen; }
-  void BeginBij(int16_t) override {}
-  void LeaveIntro() override {}
-  void SetCaptionText(const std::string&) override {}
-  void PlaceCaption() override {}
-  void RepaintCaption() override {}
-  void StartOpening() override {}
-};
-struct QuietMenu : FrontEndScreen {
-  plat::Screen screen;
-  plat::Screen& View() override { return screen; }
-  void ApplyCaption(int, const std::string&) override {}
-  void ApplyLabelCaption(const std::string&, const std::string&) override {}
-  void ShowEndPanel(const std::string&, const std::string&, const std::string&) override {}
-  void Uitgespeeld() override {}
-  bool FirstHeroSelected() const override { return true; }
-};
 
 bool Won(int16_t s) { return s <= stateCompleted && s >= stateCompletedDone; }
 bool Destroyed(int16_t s) { return s <= stateDestroyed && s >= stateDestroyedFailed; }
