@@ -204,7 +204,9 @@ int main(int argc, char** argv) {
     int driver = -1;
     finishRecording = [&] {
       if (!form1.recordInput) return;
-      recording.frames.pop_back();  // the frame that has not run yet
+      // The frame that has not run yet. Keys given after the last frame stay (the quit key ends
+      // the world between frames): the replay gives them, with one frame more.
+      if (recording.frames.back().empty()) recording.frames.pop_back();
       form1.recordInput = nullptr;
       // A fresh file each time (a replay is not one of the game's in-place files).
       plat::RemoveFile(args.record);

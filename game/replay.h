@@ -42,7 +42,14 @@ class FrameClock : public plat::Clock {
   double start = 0;
   uint64_t frame = 0;
   plat::Clock* follow = nullptr;  // once set, the clock is real time again (after a replay)
-  double Now() override { return follow ? follow->Now() : start + 0.04 * double(frame); }
+  double followOffset = 0;        // added to real time then, so the time goes on without a jump
+  double Now() override { return follow ? follow->Now() + followOffset : start + 0.04 * double(frame); }
+  // Hands over to real time from the reading the frames have reached: a story chapter or a
+  // countdown that started during the replay goes on at its pace.
+  void Follow(plat::Clock* real) {
+    followOffset = start + 0.04 * double(frame) - real->Now();
+    follow = real;
+  }
   void Sleep(double s) override { if (follow) follow->Sleep(s); }
 };
 

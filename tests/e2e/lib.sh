@@ -18,19 +18,19 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; [ -f "$WORK/last.png" ] && cp "$WORK/last.png" "/tmp/orvanto-e2e-fail-$(basename "$0" .sh).png"; exit 1; }
 
+# Xvfb picks a free display number itself and writes it down once it is ready, so tests
+# started side by side never share a display.
 start_display() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 1 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && break
-      sleep 0.1
-    done
-    if kill -0 "$XVFB_PID" 2>/dev/null; then export DISPLAY=":$n"; return 0; fi
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 1 300); do
+    grep -q '[0-9]' "$WORK/display" 2>/dev/null && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.05
   done
-  fail "no free display for Xvfb"
+  local n; n=$(tr -dc 0-9 <"$WORK/display")
+  [ -n "$n" ] || fail "Xvfb did not start"
+  export DISPLAY=":$n"
 }
 
 # A fresh copy of the game folder (the program and its data, without files a player wrote).
@@ -44,8 +44,11 @@ copy_game() {
 launch() {
   (cd "$GAME" && SDL_AUDIODRIVER=dummy exec ./orvanto "$@" >"$WORK/game.log" 2>&1) &
   GAME_PID=$!
-  for _ in $(seq 1 100); do
+  # A loaded machine (the whole suite side by side) can take a while to bring the window up.
+  local end=$((SECONDS + 30))
+  while [ $SECONDS -lt $end ]; do
     xdotool search --name '^Orvanto$' >/dev/null 2>&1 && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start: $(cat "$WORK/game.log")"
     sleep 0.1
   done
   fail "the game window did not appear"
@@ -73,3 +76,98 @@ type_text() { xdotool type --delay 60 "$1"; sleep 0.15; }
 move() { xdotool mousemove "$1" "$2"; sleep 0.15; }
 click() { xdotool mousemove "$1" "$2" click "${3:-1}"; sleep 0.25; }
 hexdump_file() { od -An -tx1 -v "$1" | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'; }
+
+# How many pixels of the w x h rectangle at (x, y) of the last screenshot have the colour RRGGBB.
+count_colour() {
+  convert "$WORK/last.png" -crop "$3x$4+$1+$2" +repage -fill black +opaque "#$5" -fill white -opaque "#$5" \
+    -format "%[fx:round(mean*w*h)]" info:
+}
+# How many pixels of the rectangle are not black.
+count_lit() {
+  convert "$WORK/last.png" -crop "$3x$4+$1+$2" +repage -threshold 0 -format "%[fx:round(mean*w*h)]" info:
+}
+# A fingerprint of the rectangle, to see whether it changed.
+region_sum() { convert "$WORK/last.png" -crop "$3x$4+$1+$2" +repage rgb:- | md5sum | cut -c1-32; }
+
+# Polls (screenshots every 0.1 s) until the command succeeds, at most $1 seconds; the last
+# screenshot stays for the checks that follow.
+wait_for() {
+  local t=$1; shift
+  local end=$((SECONDS + t))
+  while :; do
+    shot
+    "$@" && return 0
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.1
+  done
+}
+is_pixel() { local got; got=$(pixel "$1" "$2"); [ "${got^^}" = "${3^^}" ]; }
+# The colours at several points of the last screenshot in one go: pixels x1 y1 x2 y2 ...
+pixels() {
+  local f=""
+  while [ $# -ge 2 ]; do f="$f%[hex:p{$1,$2}] "; shift 2; done
+  convert "$WORK/last.png" -format "$f" info: | sed 's/\([0-9A-Fa-f]\{6\}\)[0-9A-Fa-f]*/\1/g;s/ $//'
+}
+# An unlit button exactly at x, y, w x 25: its 1-px white border on all four sides, the dark
+# inside, and no border one pixel further out.
+is_button() {
+  local x=$1 y=$2 w=$3 r=$(($1 + $3 - 1)) b=$(($2 + 24)) got
+  got=$(pixels $x $y $r $b $((x + 1)) $((y + 1)) $((r - 1)) $((b - 1)) $((x - 1)) $((y + 12)) $((r + 1)) $((y + 12)) \
+    $((x + 10)) $((y - 1)) $((x + 10)) $((b + 1)))
+  set -- ${got^^}
+  [ "$1 $2 $3 $4" = "FFFFFF FFFFFF $BUTTON_BACK $BUTTON_BACK" ] && [ "$5" != FFFFFF ] && [ "$6" != FFFFFF ] &&
+    [ "$7" != FFFFFF ] && [ "$8" != FFFFFF ]
+}
+wait_button() {
+  wait_for "${5:-10}" is_button "$1" "$2" "$3" ||
+    fail "no button ${4:-} at $1,$2 (${3} x 25): the colours there are $(pixels $1 $2 $(($1 + 1)) $(($2 + 1)) $(($1 - 1)) $(($2 + 12)))"
+}
+wait_pixel() { wait_for "${4:-10}" is_pixel "$1" "$2" "$3" || fail "pixel ($1,$2) is $(pixel "$1" "$2"), expected $3 ${5:-}"; }
+wait_file() {
+  local end=$((SECONDS + ${2:-10}))
+  until [ -s "$1" ]; do [ $SECONDS -ge $end ] && fail "no file $1"; sleep 0.1; done
+}
+expect_bytes() {
+  [ -f "$1" ] || fail "$1 was not written"
+  local got; got=$(hexdump_file "$1")
+  [ "$got" = "$2" ] || fail "$(basename "$1") holds [$got], expected [$2]"
+}
+
+# Screen places of the front end at 1024 x 768: every panel is centred, and a button's
+# rectangle is its panel's place plus its own, to the nearest pixel (halves to even).
+BUTTON_BACK=000040
+BUTTON_LIT=0000C0
+# Main menu (panel 462 x 557 at 281, 105.5): the left column of each button, 155 x 25.
+MENU_X=433
+NEW_GAME_Y=402 LOAD_GAME_Y=434 STORY_Y=466 HOW_TO_PLAY_Y=498 HIGH_SCORES_Y=530 OPTIONS_Y=562 ABOUT_Y=594 EXIT_Y=626
+# Centre of a main-menu button.
+menu_click() { click $((MENU_X + 77)) $(($1 + 12)); }
+# Waits for the story screen's first pictures (the intro at start-up).
+wait_intro() { wait_for 15 eval '[ "$(count_lit 0 0 1024 768)" -gt 5000 ]' || fail "the intro shows nothing"; }
+# Waits for the main menu: NEW GAME and EXIT unlit at their places (the pointer is kept off them).
+wait_main_menu() {
+  wait_button $MENU_X $NEW_GAME_Y 155 "NEW GAME" "${1:-15}"
+  is_button $MENU_X $EXIT_Y 155 || fail "no EXIT button at $MENU_X,$EXIT_Y"
+}
+# The end-of-world panel (473 x 233 at 275.5, 267.5): its three buttons 222 x 25 at x 404.
+END_X=404 END_AGAIN_Y=396 END_SAVE_Y=428 END_MENU_Y=460
+wait_end_panel() {
+  wait_button $END_X $END_SAVE_Y 222 "SAVE GAME" "${1:-15}"
+  is_button $END_X $END_AGAIN_Y 222 && is_button $END_X $END_MENU_Y 222 ||
+    fail "the end panel's CONTINUE/AGAIN and MAIN MENU are not at $END_X,$END_AGAIN_Y and $END_X,$END_MENU_Y"
+}
+# The slot list (433 x 417 at 295.5, 175.5): row i is 363 x 25 at (328, 232 + 32 i); CANCEL at (432, 560).
+SLOT_CANCEL_X=432 SLOT_CANCEL_Y=560
+slot_click() { click 509 $((232 + 32 * $1 + 12)); }
+# The game screen: the map view (433 x 433 with a 2-px sunken border) at 296, 168.
+MAP_X=296 MAP_Y=168
+wait_game_screen() {
+  wait_for "${1:-20}" eval 'is_pixel $MAP_X 400 808080 && is_pixel $((MAP_X + 1)) 400 404040 && is_pixel 500 $MAP_Y 808080 && is_pixel $((MAP_X + 431)) 400 C0C0C0 && is_pixel $((MAP_X + 432)) 400 FFFFFF && is_pixel 500 $((MAP_Y + 432)) FFFFFF' ||
+    fail "no map view with its sunken border at $MAP_X,$MAP_Y"
+}
+
+# Compiles a golden replay script into $WORK/NAME.rep.
+make_replay() {
+  "${E2E_REPLAY_TOOL:?set E2E_REPLAY_TOOL to orvanto_replay_script}" make \
+    "${E2E_GOLDEN_DIR:?set E2E_GOLDEN_DIR to the golden replays}/$1.script" "$WORK/$1.rep" || fail "cannot make the replay $1"
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# HOW TO PLAY hands the help file, as a .html copy, to the desktop's browser (a stand-in here
+# that notes what it was given): orvanto.hlp in English, norvanto.hlp in Dutch.
+source "$(dirname "$0")/lib.sh"
+start_display
+cat >"$WORK/browser" <<'SH'
+#!/bin/sh
+printf '%s\n' "$@" >"$BROWSER_NOTES.args"
+cp "$1" "$BROWSER_NOTES.html"
+SH
+chmod +x "$WORK/browser"
+export BROWSER="$WORK/browser" TMPDIR="$WORK/tmp"
+mkdir -p "$TMPDIR"
+
+for case in "0 orvanto.hlp" "1 norvanto.hlp"; do
+  set -- $case
+  copy_game
+  printf "\\x0$1\\x00\\xff\\xff\\xff\\xff" >"$GAME/orvanto2.ini"
+  export BROWSER_NOTES="$WORK/notes-$1"
+  move 1000 700
+  launch
+  wait_intro
+  key Escape
+  wait_main_menu
+  menu_click $HOW_TO_PLAY_Y
+  wait_file "$BROWSER_NOTES.args" 10
+  [ "$(wc -l <"$BROWSER_NOTES.args")" = 1 ] || fail "the browser got more than the file: $(cat "$BROWSER_NOTES.args")"
+  case $(cat "$BROWSER_NOTES.args") in
+    *.html) ;;
+    *) fail "the browser was given $(cat "$BROWSER_NOTES.args"), not a .html file" ;;
+  esac
+  cmp -s "$BROWSER_NOTES.html" "$GAME/$2" || fail "the browser did not get a copy of $2 (language $1)"
+  kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true; GAME_PID=""
+  rm -rf "$GAME"
+done
+echo "help: ok"

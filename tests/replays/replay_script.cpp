@@ -1,0 +1,409 @@
+// Replays from readable scripts.
+//
+//   orvanto_replay_script make SCRIPT OUT         writes the replay file of a script
+//   orvanto_replay_script trace SCRIPT GAME [N]   plays it headless and prints the state every N frames
+//   orvanto_replay_script pilot ROUTE GAME        flies a route and prints the script that does it
+//
+// A script is a header of "name value" lines (world, hero, score, time, clock, seed), then one
+// step a line; "#" starts a comment:
+//   30 U        hold Up for 30 frames (keys: U up, L left, R right, F fire held, f fire on
+//               every other frame, - none); a key held on the line before and not named here
+//               is released in the first frame of the line
+//   type text   the characters, typed in one frame (the cheat codes)
+//   key 27      a key pressed and released in one frame (27 Esc, 80 P)
+// A route is a script that may also hold pilot steps, which the pilot flies and writes out as
+// the plain steps of the keys it pressed:
+//   goto C R [land|stop]  steer to the centre of tile (C, R) (12.5 is the line between rows 12
+//                         and 13); land rests there until the world is won, stop halts there
+//   hunt FRAMES [still]   turn on the rival and fire until it is beaten (still: do not close in)
+//   speed PX              the cruising speed of the gotos that follow (pixels a frame, 4 at first)
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/form1.h"
+#include "game/replay.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "shell/lifecycle.h"
+#include "shell/trans.h"
+
+namespace {
+
+enum Key : unsigned { kUp = 1, kLeft = 2, kRight = 4, kFire = 8, kAutoFire = 16 };
+
+struct Step {
+  enum Kind { Hold, Type, Press, Goto, Hunt, Speed } kind = Hold;
+  int frames = 0;
+  unsigned keys = 0;
+  std::string text;
+  int code = 0;
+  double column = 0, row = 0, speed = 0;
+  bool land = false, stop = false;  // goto: rest on the exit, or come to a halt there
+  bool still = false;               // hunt: without closing in
+};
+
+struct Script {
+  Replay header;
+  std::vector<Step> steps;
+};
+
+[[noreturn]] void Die(const std::string& why) {
+  std::fprintf(stderr, "orvanto_replay_script: %s\n", why.c_str());
+  std::exit(2);
+}
+
+unsigned ParseKeys(const std::string& s, int line) {
+  unsigned k = 0;
+  for (char c : s) {
+    switch (c) {
+      case 'U':
+        k |= kUp;
+        break;
+      case 'L':
+        k |= kLeft;
+        break;
+      case 'R':
+        k |= kRight;
+        break;
+      case 'F':
+        k |= kFire;
+        break;
+      case 'f':
+        k |= kAutoFire;
+        break;
+      case '-':
+        break;
+      default:
+        Die("line " + std::to_string(line) + ": unknown key " + std::string(1, c));
+    }
+  }
+  return k;
+}
+
+Script ReadScript(const std::string& path, bool allowGoto) {
+  std::ifstream in(path);
+  if (!in) Die("cannot read " + path);
+  Script s;
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first)) continue;
+    Step st;
+    if (first == "world" || first == "hero" || first == "score" || first == "time" || first == "clock" ||
+        first == "seed") {
+      double v = 0;
+      if (!(words >> v)) Die("line " + std::to_string(n) + ": " + first + " needs a number");
+      if (first == "world") s.header.world = int16_t(v);
+      if (first == "hero") s.header.hero = uint8_t(v);
+      if (first == "score") s.header.score = int16_t(v);
+      if (first == "time") s.header.time = float(v);
+      if (first == "clock") s.header.startClock = v;
+      if (first == "seed") s.header.seed = uint64_t(v);
+      continue;
+    } else if (first == "type") {
+      st.kind = Step::Type;
+      if (!(words >> st.text)) Die("line " + std::to_string(n) + ": type needs text");
+    } else if (first == "key") {
+      st.kind = Step::Press;
+      if (!(words >> st.code)) Die("line " + std::to_string(n) + ": key needs a code");
+    } else if (first == "goto") {
+      if (!allowGoto) Die("line " + std::to_string(n) + ": goto belongs in a route, not a script");
+      st.kind = Step::Goto;
+      std::string land;
+      if (!(words >> st.column >> st.row)) Die("line " + std::to_string(n) + ": goto needs a column and a row");
+      words >> land;
+      st.land = land == "land";
+      st.stop = land == "stop";
+    } else if (first == "speed") {
+      if (!allowGoto) Die("line " + std::to_string(n) + ": speed belongs in a route, not a script");
+      st.kind = Step::Speed;
+      if (!(words >> st.speed) || st.speed <= 0) Die("line " + std::to_string(n) + ": speed needs pixels per frame");
+    } else if (first == "hunt") {
+      if (!allowGoto) Die("line " + std::to_string(n) + ": hunt belongs in a route, not a script");
+      st.kind = Step::Hunt;
+      if (!(words >> st.frames)) Die("line " + std::to_string(n) + ": hunt needs a number of frames");
+      std::string still;
+      st.still = (words >> still) && still == "still";
+    } else {
+      st.frames = std::atoi(first.c_str());
+      std::string keys = "-";
+      words >> keys;
+      if (st.frames <= 0) Die("line " + std::to_string(n) + ": a step starts with its number of frames");
+      st.keys = ParseKeys(keys, n);
+    }
+    s.steps.push_back(st);
+  }
+  return s;
+}
+
+// Turns held keys into key events frame by frame.
+class Keyboard {
+ public:
+  InputRecord Frame(unsigned keys) {
+    InputRecord r;
+    bool fire = (keys & kFire) || ((keys & kAutoFire) && (autoPhase_++ % 2 == 0));
+    if (!(keys & kAutoFire)) autoPhase_ = 0;
+    unsigned want = (keys & (kUp | kLeft | kRight)) | (fire ? kFire : 0u);
+    static const std::pair<unsigned, uint16_t> codes[] = {{kLeft, 37}, {kUp, 38}, {kRight, 39}, {kFire, 32}};
+    for (auto [bit, code] : codes) {
+      if ((held_ & bit) && !(want & bit)) r.push_back({InputEvent::KeyUp, code});
+      if (!(held_ & bit) && (want & bit)) r.push_back({InputEvent::KeyDown, code});
+    }
+    held_ = want;
+    return r;
+  }
+  unsigned Held() const { return held_; }
+
+ private:
+  unsigned held_ = 0;
+  unsigned autoPhase_ = 0;
+};
+
+void AppendStep(Keyboard& kb, const Step& st, std::vector<InputRecord>& frames) {
+  switch (st.kind) {
+    case Step::Hold:
+      for (int i = 0; i < st.frames; ++i) frames.push_back(kb.Frame(st.keys));
+      break;
+    case Step::Type: {
+      InputRecord r = kb.Frame(kb.Held());
+      for (unsigned char c : st.text) r.push_back({InputEvent::Char, c});
+      frames.push_back(r);
+      break;
+    }
+    case Step::Press: {
+      InputRecord r = kb.Frame(kb.Held());
+      r.push_back({InputEvent::KeyDown, uint16_t(st.code)});
+      r.push_back({InputEvent::KeyUp, uint16_t(st.code)});
+      frames.push_back(r);
+      break;
+    }
+    case Step::Goto:
+    case Step::Hunt:
+    case Step::Speed:
+      break;
+  }
+}
+
+Replay Compile(const Script& s) {
+  Replay r = s.header;
+  Keyboard kb;
+  for (const Step& st : s.steps) AppendStep(kb, st, r.frames);
+  return r;
+}
+
+// A game screen run headless, frame by frame, as the timedemo runs it.
+struct Game {
+  FrameClock clock;
+  std::unique_ptr<plat::Random> random = plat::MakeRandom(clock);
+  Trans trans;
+  std::unique_ptr<Form1> form1;
+  uint64_t frame = 0;
+
+  Game(const std::string& folder, const Replay& header) {
+    trans.sys.clock = &clock;
+    trans.sys.random = random.get();
+    trans.appFolder = WithSeparator(folder);
+    trans.dataFolder = ChooseDataFolder(trans.appFolder);
+    form1 = std::make_unique<Form1>(trans);
+    trans.form1 = form1.get();
+    form1->Load();
+    trans.ShowScreen(*form1);
+    clock.start = header.startClock;
+    clock.frame = 0;
+    random->Seed(header.seed);
+    form1->Begin(trans.appFolder + "world" + std::to_string(header.world) + ".wld", header.world, header.hero,
+                 header.score, header.time);
+    form1->lastFrameTime = clock.Now();
+    trans.lastSecondTick = clock.Now();
+  }
+  void Run(const InputRecord& r) {
+    ApplyInput(*form1, r);
+    ++clock.frame;
+    form1->FrameTick();
+    ++frame;
+  }
+  void Print(FILE* to = stdout) const {
+    const Form1& f = *form1;
+    std::fprintf(to,
+                 "frame %5llu  x %7.1f y %7.1f  tile %2d,%2d  v %6.2f,%6.2f  angle %6.3f  health %4d  state %6d  score "
+                 "%5d  keys %d\n",
+                 (unsigned long long)frame, f.shipX, f.shipY, int(std::lround(f.shipX)) / 45,
+                 int(std::lround(f.shipY)) / 45, f.shipVelX, f.shipVelY, f.shipAngle, f.health, f.worldState, f.score,
+                 f.keys);
+  }
+};
+
+int Trace(const std::string& scriptPath, const std::string& folder, int every) {
+  Replay r = Compile(ReadScript(scriptPath, false));
+  Game g(folder, r);
+  for (const InputRecord& rec : r.frames) {
+    g.Run(rec);
+    if (every > 0 && g.frame % uint64_t(every) == 0) g.Print();
+  }
+  g.Print();
+  std::printf("checksum %016llx\n", (unsigned long long)StateChecksum(*g.form1));
+  return 0;
+}
+
+double Wrap(double a) {
+  while (a > M_PI) a -= 2 * M_PI;
+  while (a < -M_PI) a += 2 * M_PI;
+  return a;
+}
+
+// Steers toward the target with a speed that falls off near it: the wanted velocity points at
+// the target, and the vehicle turns to thrust along the difference between wanted and actual.
+unsigned PilotKeys(const Form1& f, double tx, double ty, bool land, double cruise) {
+  double dx = tx - f.shipX, dy = ty - f.shipY, dist = std::hypot(dx, dy);
+  double cap = land ? 3.0 : cruise;
+  double want = std::min(cap, 0.06 * dist);
+  double wx = dist > 0 ? dx / dist * want : 0, wy = dist > 0 ? dy / dist * want : 0;
+  double ex = wx - f.shipVelX, ey = wy - f.shipVelY;
+  double err = std::hypot(ex, ey);
+  if (err < f.thrustAccel * 0.75) return 0;
+  double heading = std::atan2(-ey, ex);
+  double delta = Wrap(heading - f.shipAngle);
+  double step = M_PI / f.turnDivisor;
+  unsigned keys = 0;
+  if (delta > step / 2)
+    keys |= kLeft;
+  else if (delta < -step / 2)
+    keys |= kRight;
+  if (std::fabs(delta) < step * 0.75 + 0.05) keys |= kUp;
+  return keys;
+}
+
+// Turns toward the rival and fires while it is in line; closes in when it is far and holds
+// off when it is near.
+unsigned HuntKeys(const Form1& f, bool still) {
+  double dx = f.rivalX - f.shipX, dy = f.rivalY - f.shipY, dist = std::hypot(dx, dy);
+  double delta = Wrap(std::atan2(-dy, dx) - f.shipAngle);
+  double step = M_PI / f.turnDivisor;
+  unsigned keys = 0;
+  if (delta > step / 2)
+    keys |= kLeft;
+  else if (delta < -step / 2)
+    keys |= kRight;
+  double speed = std::hypot(f.shipVelX, f.shipVelY);
+  if (std::fabs(delta) < 0.3) {
+    keys |= kAutoFire;
+    if (!still && dist > 220 && speed < 3) keys |= kUp;
+  }
+  return keys;
+}
+
+// Emits held keys as run-length steps.
+class StepWriter {
+ public:
+  void Hold(unsigned keys) {
+    if (count_ > 0 && keys != keys_) Flush();
+    keys_ = keys;
+    ++count_;
+  }
+  void Line(const std::string& s) {
+    Flush();
+    std::cout << s << "\n";
+  }
+  void Flush() {
+    if (count_ == 0) return;
+    std::string k;
+    if (keys_ & kUp) k += 'U';
+    if (keys_ & kLeft) k += 'L';
+    if (keys_ & kRight) k += 'R';
+    if (keys_ & kFire) k += 'F';
+    if (keys_ & kAutoFire) k += 'f';
+    std::cout << count_ << " " << (k.empty() ? "-" : k) << "\n";
+    count_ = 0;
+  }
+
+ private:
+  unsigned keys_ = 0;
+  int count_ = 0;
+};
+
+int Pilot(const std::string& routePath, const std::string& folder) {
+  Script s = ReadScript(routePath, true);
+  Game g(folder, s.header);
+  Keyboard kb;
+  StepWriter out;
+  std::cout << "world " << s.header.world << "\nhero " << int(s.header.hero) << "\nscore " << s.header.score
+            << "\ntime " << s.header.time << "\nclock " << s.header.startClock << "\nseed " << s.header.seed << "\n";
+  double cruise = 4;
+  for (const Step& st : s.steps) {
+    if (st.kind == Step::Speed) {
+      cruise = st.speed;
+      continue;
+    }
+    if (st.kind == Step::Hunt) {
+      for (int n = 0; n < st.frames; ++n) {
+        const Form1& f = *g.form1;
+        // Won, or destroyed: nothing more to hunt.
+        if (f.rivalX == noRival || f.worldState <= stateDestroyed) break;
+        unsigned keys = HuntKeys(f, st.still);
+        out.Hold(keys);
+        g.Run(kb.Frame(keys));
+      }
+      std::fprintf(stderr, "hunt ends at frame %llu, health %d, rival %d, state %d\n", (unsigned long long)g.frame,
+                   g.form1->health, g.form1->rivalHealth, g.form1->worldState);
+      continue;
+    }
+    if (st.kind != Step::Goto) {
+      std::vector<InputRecord> frames;
+      AppendStep(kb, st, frames);
+      if (st.kind == Step::Hold) {
+        for (int i = 0; i < st.frames; ++i) out.Hold(st.keys);
+      } else {
+        std::ostringstream line;
+        line << (st.kind == Step::Type ? "type " + st.text : "key " + std::to_string(st.code));
+        out.Line(line.str());
+      }
+      for (const InputRecord& r : frames) g.Run(r);
+      continue;
+    }
+    double tx = 45.0 * st.column + 22.5, ty = 45.0 * st.row + 22.5;
+    for (int n = 0;; ++n) {
+      const Form1& f = *g.form1;
+      double dist = std::hypot(tx - f.shipX, ty - f.shipY);
+      double speed = std::hypot(f.shipVelX, f.shipVelY);
+      if (st.stop ? dist < 12 && speed < 0.5 : !st.land && dist < 25) break;
+      if (st.land && (f.worldState <= stateCompleted && f.worldState >= stateCompletedDone)) break;
+      if (n > 3000 || (f.worldState < -293 && f.worldState > -301)) {
+        std::fprintf(stderr, "pilot: gave up on goto %g %g: ", st.column, st.row);
+        g.Print(stderr);
+        out.Flush();
+        return 1;
+      }
+      unsigned keys = PilotKeys(f, tx, ty, st.land || st.stop, cruise);
+      out.Hold(keys);
+      g.Run(kb.Frame(keys));
+    }
+    std::fprintf(stderr, "reached %g %g at frame %llu, health %d, state %d\n", st.column, st.row,
+                 (unsigned long long)g.frame, g.form1->health, g.form1->worldState);
+  }
+  out.Flush();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> a(argv + 1, argv + argc);
+  if (a.size() == 3 && a[0] == "make") {
+    plat::RemoveFile(a[2]);
+    if (!plat::WriteInPlace(a[2], Compile(ReadScript(a[1], false)).Serialize())) Die("cannot write " + a[2]);
+    return 0;
+  }
+  if ((a.size() == 3 || a.size() == 4) && a[0] == "trace")
+    return Trace(a[1], a[2], a.size() == 4 ? std::atoi(a[3].c_str()) : 25);
+  if (a.size() == 3 && a[0] == "pilot") return Pilot(a[1], a[2]);
+  std::fprintf(stderr, "usage: orvanto_replay_script make SCRIPT OUT | trace SCRIPT GAME [N] | pilot ROUTE GAME\n");
+  return 2;
+}
