@@ -26,9 +26,14 @@ void MenuForm::OptionsRefresh() {
 void MenuForm::OpenHelp() {
   std::string file = trans.appFolder + (trans.language != 0 ? "n" : "") + "orvanto.hlp";
   int result = trans.sys.shellOpen ? trans.sys.shellOpen(file) : 0;
-  if (result <= 32 && trans.sys.dialogs)
-    trans.sys.dialogs->ErrorBox("Help", trans.PickText("Het help-document kan niet worden geopend.",
-                                                       "The help document can't be opened."));
+  if (result <= 32) {
+    if (trans.sys.dialogs)
+      trans.sys.dialogs->ErrorBox("Help", trans.PickText("Het help-document kan niet worden geopend.",
+                                                         "The help document can't be opened."));
+    return;
+  }
+  // The help window comes into view in front of the game.
+  if (trans.sys.app) trans.sys.app->Minimize();
 }
 
 void MenuForm::ShowAbout() {
