@@ -5,7 +5,7 @@ BUILD   ?= build
 ASAN    ?= build-asan
 FUZZ    ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZERS = fuzz_world_binary fuzz_world_text fuzz_world_load fuzz_settings fuzz_saves fuzz_high_scores fuzz_replay
+FUZZERS = fuzz_world_binary fuzz_world_text fuzz_world_load fuzz_settings fuzz_saves fuzz_high_scores fuzz_replay fuzz_picture
 JOBS    ?= $(shell nproc)
 CMAKE   ?= cmake
 

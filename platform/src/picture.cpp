@@ -2,6 +2,7 @@
 // (end points included, rings that tile a disc, flat-ended wide lines) are easier to keep
 // exact here than through a renderer, and the loops are short.
 #include <SDL_image.h>
+#include <gif_lib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,102 @@
 #include "platform/files.h"
 
 namespace plat {
+
+namespace {
+
+// No picture of the game comes near this; a damaged or hostile file that claims more is
+// refused before it is decoded, instead of taking gigabytes and overflowing the row offsets.
+constexpr int64_t kMaxPictureSide = 8192;
+constexpr int64_t kMaxPicturePixels = int64_t(4096) * 4096;
+
+bool SizeAllowed(int64_t w, int64_t h) { return w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels; }
+
+// The kind ('G' GIF, 'B' BMP, 'J' JPEG) and the size a picture's header claims (for a GIF the
+// largest of the screen and the first image). False for other formats, whose decoders the game
+// does not need (a damaged PNG can send the decoder into an endless loop), and for headers
+// that are cut short.
+bool HeaderSize(const Bytes& b, int64_t& w, int64_t& h, char& kind) {
+  const size_t n = b.size();
+  auto le16 = [&](size_t i) { return int64_t(b[i] | (b[i + 1] << 8)); };
+  auto be16 = [&](size_t i) { return int64_t((b[i] << 8) | b[i + 1]); };
+  auto le32 = [&](size_t i) { return int64_t(int32_t(uint32_t(b[i]) | uint32_t(b[i + 1]) << 8 | uint32_t(b[i + 2]) << 16 | uint32_t(b[i + 3]) << 24)); };
+  // The decoder takes a file for a GIF only by its full signature; anything else that starts
+  // with "GIF" it hands to another decoder.
+  if (n >= 13 && (std::memcmp(b.data(), "GIF87a", 6) == 0 || std::memcmp(b.data(), "GIF89a", 6) == 0)) {
+    kind = 'G';
+    w = le16(6);
+    h = le16(8);
+    // As the decoder does: skip extensions (a label, then sub-blocks up to an empty one) and
+    // any stray byte, up to the first image.
+    for (size_t pos = 13 + ((b[10] & 0x80) ? size_t(3) << ((b[10] & 7) + 1) : 0); pos < n && b[pos] != ';';) {
+      if (b[pos] == '!') {
+        pos += 2;
+        while (pos < n && b[pos] != 0) pos += size_t(b[pos]) + 1;
+        ++pos;
+      } else if (b[pos] == ',') {
+        if (pos + 9 <= n) {
+          w = std::max(w, le16(pos + 5));
+          h = std::max(h, le16(pos + 7));
+        }
+        break;
+      } else {
+        ++pos;
+      }
+    }
+    return true;
+  }
+  if (n >= 26 && b[0] == 'B' && b[1] == 'M') {
+    kind = 'B';
+    if (le32(14) == 12) {  // the old OS/2 header with 16-bit sizes
+      w = le16(18);
+      h = le16(20);
+    } else {
+      w = std::abs(le32(18));
+      h = std::abs(le32(22));
+    }
+    return true;
+  }
+  if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+    kind = 'J';
+    for (size_t pos = 2; pos + 9 <= n;) {
+      if (b[pos] != 0xFF) return false;
+      const uint8_t marker = b[pos + 1];
+      if (marker == 0xFF) { ++pos; continue; }  // fill byte
+      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        h = be16(pos + 5);
+        w = be16(pos + 7);
+        return true;
+      }
+      if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { pos += 2; continue; }
+      pos += 2 + size_t(be16(pos + 2));
+    }
+  }
+  return false;
+}
+
+// SDL_image's GIF decoder (2.6) can corrupt memory on a damaged LZW stream, so a GIF goes to
+// it only when giflib reads the whole file without error.
+bool GifIsSound(const Bytes& b) {
+  struct Source {
+    const Bytes& bytes;
+    size_t pos;
+  } source{b, 0};
+  auto read = [](GifFileType* gif, GifByteType* out, int n) -> int {
+    auto* s = static_cast<Source*>(gif->UserData);
+    size_t k = std::min(size_t(std::max(n, 0)), s->bytes.size() - s->pos);
+    std::memcpy(out, s->bytes.data() + s->pos, k);
+    s->pos += k;
+    return int(k);
+  };
+  int error = 0;
+  GifFileType* gif = DGifOpen(&source, read, &error);
+  if (!gif) return false;
+  bool ok = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0;
+  DGifCloseFile(gif, &error);
+  return ok;
+}
+
+}  // namespace
 
 SDL_Surface* NewXrgbSurface(int w, int h) {
   if (w <= 0 || h <= 0) return nullptr;
@@ -64,11 +161,22 @@ void Picture::Reset() { Resize(0, 0); }
 bool Picture::Load(const std::string& path) {
   auto bytes = ReadFileBytes(path);
   if (!bytes || bytes->empty()) return false;
+  // Only the formats the game's pictures come in, and only of a size a screen could show.
+  int64_t w = 0, h = 0;
+  char kind = 0;
+  if (!HeaderSize(*bytes, w, h, kind) || !SizeAllowed(w, h)) return false;
+  if (kind == 'G' && !GifIsSound(*bytes)) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
   if (!rw) return false;
-  // IMG_Load_RW looks at the content, so a GIF with any name loads.
-  SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+  // The decoder the content asks for, whatever the file's name, so a GIF named "end2.dat"
+  // loads; never another one (SDL_image would try its SVG reader on a JPEG it does not like).
+  SDL_Surface* loaded = kind == 'G' ? IMG_LoadGIF_RW(rw) : kind == 'J' ? IMG_LoadJPG_RW(rw) : IMG_LoadBMP_RW(rw);
+  SDL_RWclose(rw);
   if (!loaded) return false;
+  if (!SizeAllowed(loaded->w, loaded->h)) {  // a header that said less than the picture holds
+    SDL_FreeSurface(loaded);
+    return false;
+  }
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
   SDL_FreeSurface(loaded);
   if (!conv) return false;

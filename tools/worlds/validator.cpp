@@ -79,6 +79,33 @@ struct Route {
   std::vector<bool> covered;  // what the vehicle reaches with them
 };
 
+// Whether opening the closed door `d` can take the single-tile flood anywhere it has not been:
+// some uncovered open ground borders d or the closed doors joined to it.
+bool LeadsOn(const World& w, const std::vector<bool>& open, const std::vector<bool>& covered, int d) {
+  std::vector<bool> seen(kTiles, false);
+  std::vector<int> todo{d};
+  seen[size_t(d)] = true;
+  while (!todo.empty()) {
+    int i = todo.back();
+    todo.pop_back();
+    const int x = i % kSize, y = i / kSize;
+    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (auto& st : steps) {
+      int nx = x + st[0], ny = y + st[1];
+      if (nx < 0 || ny < 0 || nx >= kSize || ny >= kSize) continue;
+      int n = Index(nx, ny);
+      if (covered[size_t(n)] || seen[size_t(n)]) continue;
+      if (w.map[size_t(n)] == 16 && !open[size_t(n)]) {
+        seen[size_t(n)] = true;
+        todo.push_back(n);
+      } else if (Passable(w, open, nx, ny)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Searches the ways of spending keys on doors. Keys are a count: a door may be opened when
 // more keys are reachable than doors already opened, and only when it borders the reachable
 // region. Returns the first door set that reaches a target; otherwise the largest region.
@@ -88,12 +115,18 @@ Route FindRoute(const World& w, int sx, int sy, bool wide, const std::vector<boo
     if (w.map[size_t(i)] == 16) doors.push_back(i);
   Route best;
   size_t bestCount = 0;
-  std::set<std::vector<bool>> visited;
-  std::vector<std::vector<bool>> stack{std::vector<bool>(kTiles, false)};
-  while (!stack.empty() && visited.size() < kMaxDoorStates) {
-    std::vector<bool> open = std::move(stack.back());
+  // A door set is one flag per door, and is queued only once: keeping whole maps on the
+  // stack and comparing them made a world with many doors take minutes and gigabytes.
+  std::set<std::string> queued{std::string(doors.size(), '0')};
+  std::vector<std::string> stack{*queued.begin()};
+  std::vector<bool> open(kTiles, false);
+  while (!stack.empty()) {
+    const std::string flags = std::move(stack.back());
     stack.pop_back();
-    if (!visited.insert(open).second) continue;
+    std::fill(open.begin(), open.end(), false);
+    int opened = 0;
+    for (size_t i = 0; i < doors.size(); ++i)
+      if (flags[i] == '1') open[size_t(doors[i])] = true, ++opened;
     std::vector<bool> covered = Reach(w, open, sx, sy, wide);
     size_t count = size_t(std::count(covered.begin(), covered.end(), true));
     bool hit = false;
@@ -105,21 +138,22 @@ Route FindRoute(const World& w, int sx, int sy, bool wide, const std::vector<boo
       bestCount = count;
       if (hit) return best;
     }
-    int keys = 0, opened = 0;
-    for (int i = 0; i < kTiles; ++i) {
+    int keys = 0;
+    for (int i = 0; i < kTiles; ++i)
       if (covered[size_t(i)] && w.map[size_t(i)] == 15) ++keys;
-      if (open[size_t(i)]) ++opened;
-    }
     if (keys <= opened) continue;
-    for (int d : doors) {
-      if (open[size_t(d)]) continue;
-      int x = d % kSize, y = d / kSize;
+    for (size_t i = 0; i < doors.size() && queued.size() < kMaxDoorStates; ++i) {
+      if (flags[i] == '1') continue;
+      int d = doors[i], x = d % kSize, y = d / kSize;
       bool borders = (x > 0 && covered[size_t(d - 1)]) || (x < kSize - 1 && covered[size_t(d + 1)]) ||
                      (y > 0 && covered[size_t(d - kSize)]) || (y < kSize - 1 && covered[size_t(d + kSize)]);
       if (!borders) continue;
-      std::vector<bool> next = open;
-      next[size_t(d)] = true;
-      if (!visited.count(next)) stack.push_back(std::move(next));
+      // For the single-tile flood, doors with nothing new behind them (through any closed
+      // doors next to them) would only spend keys.
+      if (!wide && !LeadsOn(w, open, covered, d)) continue;
+      std::string next = flags;
+      next[i] = '1';
+      if (queued.insert(next).second) stack.push_back(std::move(next));
     }
   }
   return best;

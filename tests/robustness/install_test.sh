@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Installs the built game into a temporary prefix, checks the layout a desktop expects, then
+# starts the installed program headless from a read-only share/orvanto and checks that every
+# file it writes lands in $XDG_DATA_HOME/orvanto/.
+# Usage: install_test.sh BUILD_DIR [CMAKE]
+set -euo pipefail
+build=$1
+cmake=${2:-cmake}
+work=$(mktemp -d /tmp/orvanto-install-XXXXXX)
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix=$work/prefix
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install"; }
+share=$prefix/share/orvanto
+
+# The program and its data.
+[ -x "$prefix/bin/orvanto" ] || fail "no bin/orvanto"
+for n in $(seq 1 18); do [ -f "$share/world$n.wld" ] || fail "no world$n.wld"; done
+[ -f "$share/zwart.ini" ] || fail "no zwart.ini"
+[ "$(stat -c %s "$share/zwart.ini")" = 534600 ] || fail "zwart.ini is not 534,600 bytes"
+for f in logo.jpg door.gif tile1.gif "SH1 1.bmp" baf.wav tarquel-the_sinister_maze.mid orvanto.hlp; do
+  [ -f "$share/$f" ] || fail "no $f in share/orvanto"
+done
+# Every data file of the game folder, unchanged; none of the program or a player's files.
+(cd "$build/game" && find . -type f ! -name orvanto ! -name 'orvanto*.ini' ! -name orvanto.sav ! -name orvanto.hig \
+    ! -name '*.new' ! -name tempfile.tmp -print0) | while IFS= read -r -d '' f; do
+  cmp -s "$build/game/$f" "$share/$f" || fail "share/orvanto/$f missing or different"
+done
+for f in orvanto orvanto.ini orvanto2.ini orvanto.sav orvanto.hig tempfile.tmp; do
+  [ ! -e "$share/$f" ] || fail "share/orvanto holds $f"
+done
+[ -z "$(find "$share" -name '*.new')" ] || fail "share/orvanto holds temporary files"
+
+# Desktop entry, metainfo, manual page and icon.
+desktop=$prefix/share/applications/orvanto.desktop
+[ -f "$desktop" ] || fail "no share/applications/orvanto.desktop"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$desktop" || fail "desktop-file-validate"
+fi
+grep -qx 'Exec=orvanto' "$desktop" || fail "the desktop entry does not start orvanto"
+metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml 2>/dev/null | head -n 1)
+[ -n "$metainfo" ] || fail "no share/metainfo/*.metainfo.xml"
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; fail "appstreamcli validate"; }
+fi
+grep -q 'orvanto.desktop' "$metainfo" || fail "the metainfo does not name the desktop entry"
+man=$prefix/share/man/man6/orvanto.6
+[ -s "$man" ] || fail "no share/man/man6/orvanto.6"
+head -n 5 "$man" | grep -q '^\.TH ORVANTO 6' || fail "orvanto.6 has no .TH ORVANTO 6 header"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+png=$(find "$prefix/share/icons" -name "$icon.png" 2>/dev/null | head -n 1)
+[ -n "$png" ] || fail "no icon $icon.png under share/icons"
+[ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png is not a PNG"
+
+# The installed game, headless, from a read-only share/orvanto, as an ordinary user (root may
+# write anywhere, so a root test would prove nothing).
+home=$work/home
+mkdir -p "$home" "$work/cwd"
+chmod 755 "$work"
+chmod -R a-w "$share"
+run=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R 65534:65534 "$home" "$work/cwd"
+  run=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+before=$(cd "$share" && find . -type f -exec md5sum {} + | sort)
+touch "$work/marker"
+status=0
+(cd "$work/cwd" && HOME=$home XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_CONFIG_HOME=$home/config \
+  SDL_AUDIODRIVER=dummy timeout 60 "${run[@]}" "$prefix/bin/orvanto" --headless --world 1 --seconds 2) \
+  >"$work/game.log" 2>&1 || status=$?
+[ "$status" = 0 ] || { cat "$work/game.log"; fail "the installed game exited with $status"; }
+after=$(cd "$share" && find . -type f -exec md5sum {} + | sort)
+[ "$before" = "$after" ] || fail "the game changed share/orvanto"
+[ -z "$(ls -A "$work/cwd")" ] || fail "the game wrote into its working folder: $(ls -A "$work/cwd")"
+stray=$(find "$home" -type f -newer "$work/marker" ! -path "$home/data/orvanto/*" ! -path "$home/cache/*")
+[ -z "$stray" ] || fail "files written outside \$XDG_DATA_HOME/orvanto: $stray"
+for f in orvanto.ini orvanto2.ini; do
+  [ -f "$home/data/orvanto/$f" ] || fail "the settings file $f was not written to \$XDG_DATA_HOME/orvanto"
+done
+echo "install layout and read-only run: ok"
