@@ -1,5 +1,5 @@
 #pragma once
-// Story and front-end screens that only take the hand-over: for the headless runs (timedemo,
+// Story, game and front-end screens that only take the hand-over: for the headless runs (timedemo,
 // autopilot, soak, benchmarks, fuzzing), where no menu or story is shown.
 #include <string>
 
@@ -15,6 +15,15 @@ struct QuietStory : StoryScreen {
   void PlaceCaption() override {}
   void RepaintCaption() override {}
   void StartOpening() override {}
+};
+
+struct QuietGame : GameScreen {
+  plat::Screen screen;
+  bool loaded = false;
+  plat::Screen& View() override { return screen; }
+  void Load() override { loaded = true; }
+  bool Loaded() const override { return loaded; }
+  void Begin(const std::string&, int16_t, uint8_t, int16_t, float) override {}
 };
 
 struct QuietMenu : FrontEndScreen {

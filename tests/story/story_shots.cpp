@@ -13,29 +13,11 @@
 #include <string>
 
 #include "shell/lifecycle.h"
+#include "shell/quiet_screens.h"
 #include "story/intro.h"
 #include "support/fakes.h"
 
 namespace {
-
-struct QuietMenu : FrontEndScreen {
-  plat::Screen screen;
-  plat::Screen& View() override { return screen; }
-  void ApplyCaption(int, const std::string&) override {}
-  void ApplyLabelCaption(const std::string&, const std::string&) override {}
-  void ShowEndPanel(const std::string&, const std::string&, const std::string&) override {}
-  void Uitgespeeld() override {}
-  bool FirstHeroSelected() const override { return true; }
-};
-
-struct QuietGame : GameScreen {
-  plat::Screen screen;
-  bool loaded = false;
-  plat::Screen& View() override { return screen; }
-  void Load() override { loaded = true; }
-  bool Loaded() const override { return loaded; }
-  void Begin(const std::string&, int16_t, uint8_t, int16_t, float) override {}
-};
 
 // Ticks into a moving step at which it is shown as well as at its start.
 bool WorthAShot(int ticksIn) {

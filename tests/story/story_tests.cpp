@@ -6,31 +6,13 @@
 #include <filesystem>
 
 #include "shell/lifecycle.h"
+#include "shell/quiet_screens.h"
 #include "story/intro.h"
 #include "support/fakes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct FakeMenu : FrontEndScreen {
-  plat::Screen screen;
-  plat::Screen& View() override { return screen; }
-  void ApplyCaption(int, const std::string&) override {}
-  void ApplyLabelCaption(const std::string&, const std::string&) override {}
-  void ShowEndPanel(const std::string&, const std::string&, const std::string&) override {}
-  void Uitgespeeld() override {}
-  bool FirstHeroSelected() const override { return true; }
-};
-
-struct FakeGame : GameScreen {
-  plat::Screen screen;
-  bool loaded = false;
-  plat::Screen& View() override { return screen; }
-  void Load() override { loaded = true; }
-  bool Loaded() const override { return loaded; }
-  void Begin(const std::string&, int16_t, uint8_t, int16_t, float) override {}
-};
 
 // A picture file of the given size, filled with `fill`, under any name (pictures load by content).
 void WritePicture(const std::string& path, int w, int h, plat::Rgb fill) {
@@ -41,8 +23,8 @@ void WritePicture(const std::string& path, int w, int h, plat::Rgb fill) {
 struct Story : ::testing::Test {
   std::string folder;
   fake::Services services;
-  FakeMenu menu;
-  FakeGame game;
+  QuietMenu menu;
+  QuietGame game;
   Trans trans;
   std::unique_ptr<Intro> intro;
 
