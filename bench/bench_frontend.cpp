@@ -1,7 +1,8 @@
 // The front end's 10 ms tick on the main menu of the made data: with a still pointer it must
 // cost next to nothing, a moving pointer redraws the logo's pupils once per change. The naive
-// variant starts every tick from the logo again, as the original did. The "+present" runs add
-// composing the screen through a headless window, as the loop does after every timer.
+// variant starts every tick from the logo again, as the original did. The "AndPresent" runs add
+// presenting the screen, as the loop does after every timer: composed off-screen (arg 0) or
+// sent to a window on $DISPLAY as well (arg 1).
 #include "bench_support.h"
 #include "platform/app.h"
 
@@ -81,11 +82,7 @@ BENCHMARK(BM_MenuTickMoving);
 void BM_MenuTickStillAndPresent(benchmark::State& state) {
   if (!bench::HaveData(state)) return;
   plat::App app;
-  plat::AppOptions o;
-  o.headless = true;
-  o.forceWidth = 1024;
-  o.forceHeight = 768;
-  if (!app.Init(o)) { state.SkipWithError("no headless video"); return; }
+  if (!bench::OpenApp(state, app, state.range(0) == 1)) return;
   Menu m(&app);
   m.Point(500, 200);
   m.form->Timer1Tick();
@@ -95,16 +92,12 @@ void BM_MenuTickStillAndPresent(benchmark::State& state) {
     app.Present();
   }
 }
-BENCHMARK(BM_MenuTickStillAndPresent);
+BENCHMARK(BM_MenuTickStillAndPresent)->Arg(0)->Arg(1);
 
 void BM_MenuTickMovingAndPresent(benchmark::State& state) {
   if (!bench::HaveData(state)) return;
   plat::App app;
-  plat::AppOptions o;
-  o.headless = true;
-  o.forceWidth = 1024;
-  o.forceHeight = 768;
-  if (!app.Init(o)) { state.SkipWithError("no headless video"); return; }
+  if (!bench::OpenApp(state, app, state.range(0) == 1)) return;
   Menu m(&app);
   app.Present(true);
   int i = 0;
@@ -115,6 +108,6 @@ void BM_MenuTickMovingAndPresent(benchmark::State& state) {
     ++i;
   }
 }
-BENCHMARK(BM_MenuTickMovingAndPresent);
+BENCHMARK(BM_MenuTickMovingAndPresent)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -30,16 +30,12 @@ void BM_FrameTick(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameTick);
 
-// The same frame followed by composing the 1024 x 768 screen, as the window's loop does
-// after every timer (headless: composed, not sent to a display).
-void BM_FrameTickAndCompose(benchmark::State& state) {
+// The same frame followed by presenting the 1024 x 768 screen, as the window's loop does
+// after every timer. Arg 0: composed off-screen; arg 1: sent to a window on $DISPLAY too.
+void BM_FrameTickAndPresent(benchmark::State& state) {
   if (!HaveData(state)) return;
   plat::App app;
-  plat::AppOptions o;
-  o.headless = true;
-  o.forceWidth = 1024;
-  o.forceHeight = 768;
-  if (!app.Init(o)) { state.SkipWithError("no headless video"); return; }
+  if (!bench::OpenApp(state, app, state.range(0) == 1)) return;
   bench::World1 w(&app);
   w.playState = w.game->worldState;
   app.Present(true);
@@ -53,7 +49,7 @@ void BM_FrameTickAndCompose(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_FrameTickAndCompose);
+BENCHMARK(BM_FrameTickAndPresent)->Arg(0)->Arg(1);
 
 // The map pass over the places of a minute of play.
 void BM_DrawMapPass(benchmark::State& state) {

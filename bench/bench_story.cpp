@@ -63,14 +63,11 @@ void BM_StoryTickNaive(benchmark::State& state) {
 }
 BENCHMARK(BM_StoryTickNaive);
 
+// Arg 0: composed off-screen; arg 1: presented to a window on $DISPLAY.
 void BM_StoryTickAndPresent(benchmark::State& state) {
   if (!bench::HaveData(state)) return;
   plat::App app;
-  plat::AppOptions o;
-  o.headless = true;
-  o.forceWidth = 1024;
-  o.forceHeight = 768;
-  if (!app.Init(o)) { state.SkipWithError("no headless video"); return; }
+  if (!bench::OpenApp(state, app, state.range(0) == 1)) return;
   Story s(&app);
   s.Tick();
   app.Present(true);
@@ -79,6 +76,6 @@ void BM_StoryTickAndPresent(benchmark::State& state) {
     app.Present();
   }
 }
-BENCHMARK(BM_StoryTickAndPresent);
+BENCHMARK(BM_StoryTickAndPresent)->Arg(0)->Arg(1);
 
 }  // namespace

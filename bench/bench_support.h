@@ -13,6 +13,7 @@
 
 #include "frontend/menu_form.h"
 #include "game/form1.h"
+#include "platform/app.h"
 #include "shell/trans.h"
 #include "story/intro.h"
 #include "support/fakes.h"
@@ -129,6 +130,25 @@ inline World1& SharedWorld() {
   }();
   (void)once;
   return w;
+}
+
+// A 1024 x 768 window for the screens: off-screen (headless), or a real one on $DISPLAY
+// (under Xvfb, say) so that presenting includes sending the changes to the window.
+inline bool OpenApp(benchmark::State& state, plat::App& app, bool window) {
+  if (window && !std::getenv("DISPLAY")) {
+    state.SkipWithError("no DISPLAY for a window");
+    return false;
+  }
+  plat::AppOptions o;
+  o.headless = !window;
+  o.windowed = window;
+  o.forceWidth = 1024;
+  o.forceHeight = 768;
+  if (!app.Init(o)) {
+    state.SkipWithError("no video");
+    return false;
+  }
+  return true;
 }
 
 // Vehicle places and headings of a minute of play, for the routines measured on their own.

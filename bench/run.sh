@@ -2,7 +2,7 @@
 # Runs every benchmark of the game and prints one summary table.
 #
 #   bench/run.sh [--build DIR] [--no-build] [--quick] [--only LIST]
-#
+#   bench/run.sh DIR       (make bench: DIR is built already; only the bench targets are added)
 # LIST is a comma-separated choice of: micro, timedemo, cpu, pacing, start, memory, scaling
 # (all by default). --quick shortens the timed windows (for trying the script, not for figures).
 # Everything runs in its own Xvfb displays (with openbox as the window manager when it is
@@ -20,8 +20,9 @@ while [ $# -gt 0 ]; do
     --no-build) DO_BUILD=0 ;;
     --quick) QUICK=1 ;;
     --only) ONLY=$2; shift ;;
-    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
-    *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    -*) echo "run.sh: unknown option $1" >&2; exit 2 ;;
+    *) BUILD=$(realpath -m "$1"); DO_BUILD=2 ;;  # a build folder made already (make bench)
   esac
   shift
 done
@@ -44,6 +45,10 @@ if [ $DO_BUILD = 1 ]; then
   echo "== building in $BUILD"
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release > "$OUT/cmake.log" 2>&1 || { tail -20 "$OUT/cmake.log"; exit 1; }
   cmake --build "$BUILD" -j8 --target orvanto orvanto_data orvanto_bench orvanto_frames > "$OUT/build.log" 2>&1 ||
+    { grep -E "error|Error" "$OUT/build.log" | head -20; exit 1; }
+fi
+if [ $DO_BUILD = 2 ]; then
+  cmake --build "$BUILD" -j8 --target orvanto_bench orvanto_frames > "$OUT/build.log" 2>&1 ||
     { grep -E "error|Error" "$OUT/build.log" | head -20; exit 1; }
 fi
 [ -x "$GAME" ] || { echo "run.sh: no $GAME; build first" >&2; exit 1; }
@@ -97,8 +102,10 @@ STORY_XY="510 477"; NEWGAME_XY="510 413"; BEGIN_XY="395 584"
 if want micro; then
   echo "== Google benchmarks"
   MIN=0.5; [ $QUICK = 1 ] && MIN=0.05
+  start_xvfb 1024x768  # for the runs that present to a real window (arg 1)
   ORVANTO_GAME_DIR=$BUILD/game "$BUILD/bench/orvanto_bench" --benchmark_min_time=$MIN \
     --benchmark_out="$OUT/micro.json" --benchmark_out_format=json > "$OUT/micro.txt" 2>&1
+  stop_all
   python3 - "$OUT/micro.json" >> "$SUMMARY" << 'EOF'
 import json, sys
 runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type", "iteration") == "iteration"}
@@ -123,11 +130,26 @@ fi
 if want timedemo; then
   echo "== timedemo"
   FRAMES=15000; [ $QUICK = 1 ] && FRAMES=2000
+  # World 1 as the player flies it: the golden replay of the four bands to the exit, made
+  # into a replay file by the tests' script tool (or any replay given in the environment).
   REPLAY=${ORVANTO_TIMEDEMO_REPLAY:-}
+  SCRIPT=$ROOT/tests/replays/golden/flight_walls.script
+  if [ -z "$REPLAY" ] && [ -f "$SCRIPT" ]; then
+    cmake --build "$BUILD" -j8 --target orvanto_replay_script > "$OUT/build-replay.log" 2>&1
+    TOOL=$(find "$BUILD" -name orvanto_replay_script -type f -perm -u+x | head -1)
+    [ -n "$TOOL" ] && "$TOOL" make "$SCRIPT" "$OUT/world1.rep" > /dev/null 2>&1 && REPLAY=$OUT/world1.rep
+  fi
   if [ -n "$REPLAY" ] && "$GAME" --help 2>&1 | grep -q -- --timedemo; then
-    taskset -c 0 "$GAME" --timedemo "$REPLAY" > "$OUT/timedemo.txt" 2>&1
-    FPS=$(grep -oE 'fps[ =:]+[0-9.]+' "$OUT/timedemo.txt" | grep -oE '[0-9.]+$' | head -1)
-    WHAT="timedemo ($(basename "$REPLAY"), orvanto --timedemo, taskset -c 0)"
+    : > "$OUT/timedemo.txt"
+    for _ in 1 2 3 4 5; do taskset -c 0 "$GAME" --timedemo "$REPLAY" >> "$OUT/timedemo.txt" 2>&1; done
+    # The median of five runs.
+    FPS=$(awk '$1 == "fps" {print $2}' "$OUT/timedemo.txt" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}')
+    N=$(awk '$1 == "frames" {print $2; exit}' "$OUT/timedemo.txt")
+    WHAT="timedemo of world 1 ($(basename "$REPLAY"), $N frames; orvanto --timedemo, taskset -c 0, median of 5)"
+    row "$WHAT" "${FPS:-?} fps" ">= 5000 fps" "$(verdict "${FPS:-0} >= 5000")"
+    taskset -c 0 "$BUILD/bench/orvanto_frames" --frames $FRAMES --dir "$BUILD/game" > "$OUT/timedemo-frames.txt" 2>&1
+    FPS=$(awk '{for (i = 1; i < NF; i++) if ($i == "fps") print $(i + 1)}' "$OUT/timedemo-frames.txt")
+    WHAT="  world 1, $FRAMES frames of thrust, kept alive (orvanto_frames, taskset -c 0)"
   else
     taskset -c 0 "$BUILD/bench/orvanto_frames" --frames $FRAMES --dir "$BUILD/game" > "$OUT/timedemo.txt" 2>&1
     FPS=$(awk '{for (i = 1; i < NF; i++) if ($i == "fps") print $(i + 1)}' "$OUT/timedemo.txt")
@@ -147,10 +169,13 @@ cpu_case() {  # label target spin(0/1) scenario
   case $scen in
     menu)  launch "${envs[@]}" "$GAME"; sleep 2; key Escape; sleep 2; xdotool mousemove 700 700 > /dev/null 2>&1; sleep 1 ;;
     world) launch "${envs[@]}" "$GAME" --world 1; sleep 3 ;;
-    story) launch "${envs[@]}" "$GAME"; sleep 2; key Escape; sleep 2; click $STORY_XY; xdotool mousemove 700 700 > /dev/null 2>&1; sleep 0.5 ;;
+    story|story-animated)
+      launch "${envs[@]}" "$GAME"; sleep 2; key Escape; sleep 2; click $STORY_XY; xdotool mousemove 700 700 > /dev/null 2>&1; sleep 0.5 ;;
   esac
   local window=$CPU_WINDOW
   [ "$scen" = story ] && [ $window -gt 26 ] && window=26  # the opening chapter lasts 28 s
+  # Steps 4 and 5 of the opening chapter redraw the scene every tick, from 3 s to 10 s.
+  [ "$scen" = story-animated ] && { sleep 2.7; window=6; }
   local a x b y
   a=$(ticks $GAME_PID); x=$(ticks $XVFB_PID); sleep $window; b=$(ticks $GAME_PID); y=$(ticks $XVFB_PID)
   game=$(python3 -c "print(f'{($b - $a) / $TCK / $window * 100:.2f}')")
@@ -160,8 +185,8 @@ cpu_case() {  # label target spin(0/1) scenario
 }
 if want cpu; then
   echo "== CPU use under Xvfb (${CPU_WINDOW} s each)"
-  for scen in menu world story; do
-    case $scen in menu) T=2 ;; world) T=5 ;; story) T=3 ;; esac
+  for scen in menu world story story-animated; do
+    case $scen in menu) T=2 ;; world) T=5 ;; story*) T=3 ;; esac
     read -r G X < <(cpu_case "$scen" $T 0 $scen)
     read -r GS XS < <(cpu_case "$scen" $T 1 $scen)
     RATIO=$(python3 -c "print(f'{$GS / max($G, 0.01):.0f}')")
@@ -250,9 +275,11 @@ if want memory; then
   launch "$GAME"
   sleep 4; key Escape; sleep 2                      # the opening story, then the menu
   click $NEWGAME_XY; click $BEGIN_XY; sleep 8         # world 1
+  import -window root "$OUT/session-world.png" 2> /dev/null
   key Escape; sleep 0.5; key Escape; sleep 3          # give the world up: the end panel
   xdotool mousemove 514 471 click 1 > /dev/null 2>&1; sleep 1   # MAIN MENU
   click $STORY_XY; sleep 8                            # a story chapter
+  import -window root "$OUT/session-story.png" 2> /dev/null
   HWM=$(awk '/VmHWM/ {print $2}' /proc/$GAME_PID/status)
   stop_all
   start_xvfb 1024x768

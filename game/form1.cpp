@@ -1,6 +1,8 @@
 #include "game/form1.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/app.h"
 #include "platform/files.h"
@@ -173,9 +175,26 @@ void Form1::FrameTick() {
   if (!clock) return;
   // Frames are at least 0.04 s apart; the absolute difference lets a backwards jump
   // (midnight) through at once instead of stalling.
-  double waited = std::fabs(clock->Now() - lastFrameTime);
-  if (waited < 0.04) clock->Sleep(0.04 - waited);
+  // Two switches for the benchmarks only: ORVANTO_SPIN_PACING=1 paces like the original (a
+  // 1 ms timer and a busy wait on the clock), ORVANTO_FRAME_LOG=path logs each frame's start.
+  static const bool spin = [] {
+    const char* v = std::getenv("ORVANTO_SPIN_PACING");
+    return v && std::string(v) == "1";
+  }();
+  static std::FILE* frameLog = [] {
+    const char* v = std::getenv("ORVANTO_FRAME_LOG");
+    return v && *v ? std::fopen(v, "w") : nullptr;
+  }();
+  if (spin) {
+    if (trans.sys.app && timerId >= 0) trans.sys.app->SetTimerInterval(timerId, 0.001);
+    while (std::fabs(clock->Now() - lastFrameTime) <= 0.04) {
+    }
+  } else {
+    double waited = std::fabs(clock->Now() - lastFrameTime);
+    if (waited < 0.04) clock->Sleep(0.04 - waited);
+  }
   lastFrameTime = clock->Now();
+  if (frameLog) std::fprintf(frameLog, "%.6f\n", lastFrameTime);
   SecondTick();
   if (!trans.ScreenShown(*this) || paused) return;
   if (trans.intro && trans.ScreenShown(trans.intro->View())) return;

@@ -8,6 +8,7 @@
 
 #include "platform/app.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "shell/trans.h"
 
 std::string WithSeparator(std::string folder) {
@@ -65,6 +66,7 @@ void StartUp(Trans& trans) {
 }
 
 void LeaveIntro(Trans& trans) {
+  plat::TimingMark("leave-intro");
   trans.ShowCursor(true);
   if (trans.intro) {
     trans.intro->PlaceCaption();
@@ -72,7 +74,11 @@ void LeaveIntro(Trans& trans) {
     trans.intro->RepaintCaption();
   }
   if (trans.form1) {
-    if (!trans.form1->Loaded()) trans.form1->Load();
+    if (!trans.form1->Loaded()) {
+      plat::TimingMark("game-load-begin");
+      trans.form1->Load();
+      plat::TimingMark("game-load-end");
+    }
     trans.HideScreen(trans.form1->View());
   }
   if (trans.menu) trans.ShowScreen(trans.menu->View());

@@ -99,6 +99,12 @@ void Intro::LoadScenePicture(const std::string& name) {
   std::string path = trans.appFolder + name;
   struct stat st{};
   bool exists = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  // The holder borrows the decoded picture from the cache instead of copying it; the one it
+  // held goes back first.
+  if (!heldName_.empty()) {
+    cache_[heldName_].picture = std::move(TMP);
+    heldName_.clear();
+  }
   Cached& c = cache_[name];
   if (!exists) {
     c = Cached{};
@@ -115,8 +121,8 @@ void Intro::LoadScenePicture(const std::string& name) {
   // A picture that cannot be read leaves the holder empty: what uses it draws nothing and the
   // story's timing goes on.
   if (c.ok) {
-    if (TMP.Width() != c.picture.Width() || TMP.Height() != c.picture.Height()) TMP.Resize(c.picture.Width(), c.picture.Height());
-    TMP.Blit(c.picture, 0, 0);
+    TMP = std::move(c.picture);
+    heldName_ = name;
   } else {
     TMP.Reset();
   }

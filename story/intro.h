@@ -96,4 +96,5 @@ class Intro : public plat::Screen, public StoryScreen {
     bool ok = false;
   };
   std::map<std::string, Cached> cache_;
+  std::string heldName_;  // the cached picture TMP holds now, if any
 };

@@ -1,15 +1,19 @@
 // The window, its screens, the main loop with its timers, the input and the pointer.
 #include "platform/app.h"
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "app_impl.h"
 #include "gamepad.h"
 #include "font_impl.h"
 #include "picture_impl.h"
+#include "platform/system.h"
 
 namespace plat {
 
@@ -172,6 +176,9 @@ bool App::Init(const AppOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  // Sleeps end within a microsecond of their time instead of the default 50: the frames keep
+  // to their 0.04 s.
+  prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
   m.videoUp = true;
   StartGamepads();  // pads plugged in now arrive as device-added events
 
@@ -364,9 +371,14 @@ double App::Impl::NextDeadline() const {
 
 void App::Impl::WaitEvents(App& app, double seconds) {
   SDL_Event e;
-  if (seconds > 0) {
-    int ms = int(std::ceil(std::min(seconds, 0.5) * 1000.0));
+  // Events are waited for in whole milliseconds, which would wake a timer up to a millisecond
+  // late and let the frames drift; the last stretch before a deadline is slept precisely.
+  constexpr double kPrecise = 0.002;
+  if (seconds > kPrecise) {
+    int ms = int(std::floor((std::min(seconds, 0.5) - kPrecise / 2) * 1000.0));
     if (SDL_WaitEventTimeout(&e, std::max(ms, 1))) Handle(app, e);
+  } else if (seconds > 0) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   }
   while (!quit && SDL_PollEvent(&e)) Handle(app, e);
 }
@@ -513,6 +525,13 @@ void App::Impl::ToWindow(const Picture& pic, bool full) {
   windowDirty = false;
 }
 
+bool App::Impl::WindowMirrorsFrame() const {
+  if (!window || frame.Empty() || viewW != logicalW || viewH != logicalH) return false;
+  SDL_Surface* ws = SDL_GetWindowSurface(window);
+  return ws && ws->format->format == frame.impl()->surface->format->format && viewX >= 0 && viewY >= 0 &&
+         viewX + viewW <= ws->w && viewY + viewH <= ws->h;
+}
+
 void App::Impl::ChangesToWindow(int rx, int ry, int rw, int rh) {
   if (!window) return;
   SDL_Surface* ws = SDL_GetWindowSurface(window);
@@ -522,6 +541,7 @@ void App::Impl::ChangesToWindow(int rx, int ry, int rw, int rh) {
     ToWindow(frame, true);
     return;
   }
+  const bool mirror = k == 1 && WindowMirrorsFrame();
   // Bands of rows, each cut to the columns of tiles that differ.
   constexpr int kBand = 16, kTile = 32;
   std::vector<SDL_Rect> rects;
@@ -530,7 +550,10 @@ void App::Impl::ChangesToWindow(int rx, int ry, int rw, int rh) {
     int y1 = std::min(rh, y0 + kBand), lo = tiles, hi = -1;
     for (int y = y0; y < y1; ++y) {
       const uint32_t* a = frame.impl()->Row(ry + y) + rx;
-      const uint32_t* b = scratch.impl()->Row(y);
+      const uint32_t* b = mirror ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ws->pixels) +
+                                                                   size_t(viewY + ry + y) * size_t(ws->pitch)) +
+                                       viewX + rx
+                                 : scratch.impl()->Row(y);
       if (std::memcmp(a, b, size_t(rw) * 4) == 0) continue;
       for (int t = 0; t < tiles; ++t) {
         if (t >= lo && t <= hi) continue;
@@ -605,6 +628,7 @@ void App::Present(bool force) {
       prints.push_back({c, c->visible ? c->DeepVersion() : 0x5EED, ox + Round(c->left), oy + Round(c->top),
                         c->ShownWidth(), c->ShownHeight()});
   }
+  const bool newTop = top != m.lastTop;
   bool full = force || m.windowDirty || top != m.lastTop || own != m.lastOwn || prints.size() != m.prints.size();
   int x0 = fw, y0 = fh, x1 = 0, y1 = 0;  // the changed rectangle, [x0, x1) x [y0, y1)
   auto grow = [&](int x, int y, int w, int h) {
@@ -643,7 +667,7 @@ void App::Present(bool force) {
   const int rw = x1 - x0, rh = y1 - y0;
 
   bool wholeWindow = m.windowDirty || force;
-  if (m.window && !wholeWindow) {
+  if (m.window && !wholeWindow && !m.WindowMirrorsFrame()) {
     if (m.scratch.Width() < rw || m.scratch.Height() < rh)
       m.scratch.Resize(std::max(rw, m.scratch.Width()), std::max(rh, m.scratch.Height()));
     m.scratch.Blit(m.frame, 0, 0, x0, y0, rw, rh);
@@ -661,6 +685,7 @@ void App::Present(bool force) {
     m.ToWindow(m.frame, true);
   else
     m.ChangesToWindow(x0, y0, rw, rh);
+  if (newTop && top) TimingMark("present " + top->name);
 }
 
 const Picture& App::Frame() const { return impl_->frame; }

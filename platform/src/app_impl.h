@@ -74,8 +74,12 @@ struct App::Impl {
   void ComputeView();
   void UpdateCursor();
   void ToWindow(const Picture& pic, bool full);
-  // Sends the parts of frame's rectangle (x, y, w, h) that differ from scratch to the window.
+  // Sends the parts of frame's rectangle (x, y, w, h) that differ from what the window shows
+  // (scratch, or the window surface itself when it mirrors the frame) to the window.
   void ChangesToWindow(int x, int y, int w, int h);
+  // The window surface holds the frame 1:1 in the frame's own pixel format, so the old pixels
+  // can be read from it and no scratch copy is needed.
+  bool WindowMirrorsFrame() const;
   void WindowToLogical(int wx, int wy, int& lx, int& ly) const;
   double NextDeadline() const;  // steady seconds, or a large value when no timer runs
   // Waits for one event (handled through Handle) no longer than `seconds`.

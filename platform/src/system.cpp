@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -94,6 +95,17 @@ class XoshiroRandom : public Random {
 
 std::unique_ptr<Clock> MakeSystemClock() { return std::make_unique<SystemClock>(); }
 std::unique_ptr<Random> MakeRandom(Clock& clock) { return std::make_unique<XoshiroRandom>(clock); }
+
+void TimingMark(const std::string& event) {
+  static const bool on = [] {
+    const char* v = std::getenv("ORVANTO_TIMING");
+    return v && std::strcmp(v, "1") == 0;
+  }();
+  if (!on) return;
+  struct timespec ts {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::fprintf(stderr, "orvanto-timing: %s %.3f\n", event.c_str(), double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6);
+}
 
 // --- Files and folders ---
 

@@ -106,6 +106,10 @@ struct System {
   int (*shellOpen)(const std::string&) = &ShellOpen;
 };
 
+// With ORVANTO_TIMING=1 in the environment, writes "orvanto-timing: EVENT MS" to stderr, MS
+// being the wall clock in milliseconds since 1970 (for measuring start-up from outside).
+void TimingMark(const std::string& event);
+
 // The folder the executable lives in, ending in "/".
 std::string ProgramFolder();
 bool FileExists(const std::string& path);
