@@ -14,6 +14,7 @@
 #include "frontend/menu_form.h"
 #include "game/form1.h"
 #include "platform/app.h"
+#include "shell/quiet_screens.h"
 #include "shell/trans.h"
 #include "story/intro.h"
 #include "support/fakes.h"
@@ -46,26 +47,8 @@ struct TempFolder {
   ~TempFolder() { std::filesystem::remove_all(path); }
 };
 
-struct StillStory : StoryScreen {
-  plat::Screen screen;
-  plat::Screen& View() override { return screen; }
-  void BeginBij(int16_t) override {}
-  void LeaveIntro() override {}
-  void SetCaptionText(const std::string&) override {}
-  void PlaceCaption() override {}
-  void RepaintCaption() override {}
-  void StartOpening() override {}
-};
-
-struct StillMenu : FrontEndScreen {
-  plat::Screen screen;
-  plat::Screen& View() override { return screen; }
-  void ApplyCaption(int, const std::string&) override {}
-  void ApplyLabelCaption(const std::string&, const std::string&) override {}
-  void ShowEndPanel(const std::string&, const std::string&, const std::string&) override {}
-  void Uitgespeeld() override {}
-  bool FirstHeroSelected() const override { return true; }
-};
+using StillStory = QuietStory;
+using StillMenu = QuietMenu;
 
 struct StillGame : GameScreen {
   plat::Screen screen;

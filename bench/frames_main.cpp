@@ -14,32 +14,8 @@
 #include "game/form1.h"
 #include "game/replay.h"
 #include "platform/app.h"
+#include "shell/quiet_screens.h"
 #include "support/fakes.h"
-
-namespace {
-
-struct QuietStory : StoryScreen {
-  plat::Screen screen;
-  plat::Screen& View() override { return screen; }
-  void BeginBij(int16_t) override {}
-  void LeaveIntro() override {}
-  void SetCaptionText(const std::string&) override {}
-  void PlaceCaption() override {}
-  void RepaintCaption() override {}
-  void StartOpening() override {}
-};
-
-struct QuietMenu : FrontEndScreen {
-  plat::Screen screen;
-  plat::Screen& View() override { return screen; }
-  void ApplyCaption(int, const std::string&) override {}
-  void ApplyLabelCaption(const std::string&, const std::string&) override {}
-  void ShowEndPanel(const std::string&, const std::string&, const std::string&) override {}
-  void Uitgespeeld() override {}
-  bool FirstHeroSelected() const override { return true; }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   long frames = 15000;

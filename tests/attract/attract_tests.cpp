@@ -9,20 +9,10 @@
 #include <string>
 
 #include "frontend/attract/attract.h"
+#include "shell/quiet_screens.h"
 #include "support/fakes.h"
 
 namespace {
-
-struct QuietStory : StoryScreen {
-  plat::Screen screen;
-  plat::Screen& View() override { return screen; }
-  void BeginBij(int16_t) override {}
-  void LeaveIntro() override {}
-  void SetCaptionText(const std::string&) override {}
-  void PlaceCaption() override {}
-  void RepaintCaption() override {}
-  void StartOpening() override {}
-};
 
 // A walled world with the start in the middle and the exit far off.
 plat::Bytes WorldBytes() {
