@@ -165,6 +165,12 @@ void Form1::StepMissiles() {
   StepMissilePool(*this, missileX, missileY, missileAngle, kMissiles, missileSpeed, false);
 }
 
+// Hunters and shots hurt by a base amount plus a whole random 0..5, scaled by the armour.
+static void TakeRandomHit(Form1& f, double base) {
+  int r = int(6 * f.trans.sys.random->Next());
+  f.health = Saturate16(Nearest(f.health - (base + r) * f.armourFactor));
+}
+
 void Form1::StepHunters() {
   for (int i = 0; i < kHunters; ++i) {
     if (hunterX[i] == -1) continue;
@@ -191,8 +197,7 @@ void Form1::StepHunters() {
         if (Distance(hunterX[i], hunterY[i], shipX, shipY) >= 20) {
           explode = false;
         } else if (shieldTime < 0) {
-          int r = int(6 * trans.sys.random->Next());
-          health = Saturate16(Nearest(health - (15.0 + r) * armourFactor));
+          TakeRandomHit(*this, 15);
         }
       }
     }
@@ -222,10 +227,7 @@ void Form1::StepShots() {
       } else if (code == tile::Bomb) {
         DefuseBomb(*this, t.c, t.r);
       } else if (Distance(shotX[i], shotY[i], shipX, shipY) < 20) {
-        if (shieldTime < 0) {
-          int r = int(6 * trans.sys.random->Next());
-          health = Saturate16(Nearest(health - (10.0 + r) * armourFactor));
-        }
+        if (shieldTime < 0) TakeRandomHit(*this, 10);
       } else {
         fliesOn = !IsSolidTile(t.c, t.r) || PassesThrough(code);
       }
