@@ -189,12 +189,22 @@ void Form1::FrameTick() {
     if (trans.sys.app && timerId >= 0) trans.sys.app->SetTimerInterval(timerId, 0.001);
     while (std::fabs(clock->Now() - lastFrameTime) <= 0.04) {
     }
+    lastFrameTime = clock->Now();
+    if (frameLog) std::fprintf(frameLog, "%.6f\n", lastFrameTime);
   } else {
-    double waited = std::fabs(clock->Now() - lastFrameTime);
-    if (waited < 0.04) clock->Sleep(0.04 - waited);
+    double now = clock->Now();
+    double waited = std::fabs(now - lastFrameTime);
+    if (waited < 0.04) {
+      clock->Sleep(0.04 - waited);
+      now = clock->Now();
+    }
+    // Frame starts keep to a 0.04 s grid, so a sleep that wakes a little late never adds up
+    // into a lost frame: 25 frames every second. A frame later than a whole frame, or a clock
+    // that went back, starts a new grid at the reading.
+    const double onGrid = lastFrameTime + 0.04;
+    lastFrameTime = (now >= onGrid && now - onGrid < 0.04) ? onGrid : now;
+    if (frameLog) std::fprintf(frameLog, "%.6f\n", now);
   }
-  lastFrameTime = clock->Now();
-  if (frameLog) std::fprintf(frameLog, "%.6f\n", lastFrameTime);
   SecondTick();
   if (!trans.ScreenShown(*this) || paused) return;
   if (trans.intro && trans.ScreenShown(trans.intro->View())) return;

@@ -129,6 +129,17 @@ TEST_F(FlightTest, PacingSleepsTheRestOfTheFrameAndSurvivesMidnight) {
   fakes.clock.Advance(0.01);
   game->FrameTick();
   EXPECT_NEAR(fakes.clock.now - first, 0.04, 1e-9);
+  // A frame that starts a little late keeps the grid: the next one is due 0.08 s after the
+  // first, not 0.04 s after the late start, so late wake-ups never add up into a lost frame.
+  fakes.clock.Advance(0.045);
+  game->FrameTick();
+  EXPECT_NEAR(game->lastFrameTime, first + 0.08, 1e-9);
+  game->FrameTick();
+  EXPECT_NEAR(fakes.clock.now, first + 0.12, 1e-9);
+  // More than a whole frame late starts a new grid at the reading.
+  fakes.clock.Advance(0.1);
+  game->FrameTick();
+  EXPECT_NEAR(game->lastFrameTime, fakes.clock.now, 1e-9);
   // Past midnight the clock reads small again: the frame runs at once.
   game->lastFrameTime = 86399.99;
   fakes.clock.now = 0.005;
