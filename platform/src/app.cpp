@@ -590,10 +590,11 @@ uint64_t Fold(uint64_t h, uint64_t v) {
   return h * 0xBF58476D1CE4E5B9ull;
 }
 
-// What of the screen itself shows: its own settings, its canvas and which children it has.
+// What of the screen itself shows: its own settings, its canvas's size and which children it
+// has. What is drawn on the canvas comes from the canvas's own record of where it changed.
 uint64_t OwnPrint(const Screen& s) {
   uint64_t h = Fold(s.version, uint64_t(s.backColor) << 1 | uint64_t(s.visible));
-  h = Fold(h, s.canvas.Version());
+  h = Fold(h, uint64_t(uint32_t(s.canvas.Width())) << 32 | uint32_t(s.canvas.Height()));
   h = Fold(h, uint64_t(uint32_t(Round(s.left))) << 32 | uint32_t(Round(s.top)));
   h = Fold(h, uint64_t(uint32_t(s.width)) << 32 | uint32_t(s.height));
   for (const Element* c : s.children) h = Fold(h, reinterpret_cast<uintptr_t>(c));
@@ -617,9 +618,12 @@ void App::Present(bool force) {
       m.windowDirty = true;
     }
   }
-  const Screen* top = Top();
+  Screen* top = Top();
   const int fw = m.frame.Width(), fh = m.frame.Height();
   uint64_t own = top ? OwnPrint(*top) : 0;
+  // Where the top screen drew on its canvas since the last present (taken even when the whole
+  // frame is redrawn, so that it always means "since the last present").
+  const Picture::Rect drawn = top ? top->canvas.TakeDamage() : Picture::Rect{};
   std::vector<Impl::ChildPrint> prints;
   if (top) {
     prints.reserve(top->children.size());
@@ -639,6 +643,7 @@ void App::Present(bool force) {
     y1 = std::max(y1, y + h);
   };
   if (!full) {
+    if (top) grow(Round(top->left) + drawn.x, Round(top->top) + drawn.y, drawn.w, drawn.h);
     for (size_t i = 0; i < prints.size(); ++i) {
       const auto &a = m.prints[i], &b = prints[i];
       if (a.element != b.element) {

@@ -234,8 +234,8 @@ const Font& Font::Get(const FontSpec& spec) {
 
 void Picture::Text(const Font& font, int x, int y, const std::string& text, Rgb c) {
   if (!impl_->surface || text.empty()) return;
-  ++version_;
   const TextMask& m = font.impl()->Mask(text);
+  Mark(x, y, int64_t(x) + m.w, int64_t(y) + m.h);
   const Impl& d = *impl_;
   int x0 = std::max(x, d.clipX0), x1 = std::min(x + m.w, d.clipX1);
   int y0 = std::max(y, d.clipY0), y1 = std::min(y + m.h, d.clipY1);

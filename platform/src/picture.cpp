@@ -117,17 +117,19 @@ SDL_Surface* NewXrgbSurface(int w, int h) {
 Picture::Picture() : impl_(std::make_unique<Impl>()) {}
 Picture::Picture(int w, int h, Rgb fill) : Picture() { Resize(w, h, fill); }
 Picture::~Picture() = default;
-Picture::Picture(Picture&& o) noexcept : impl_(std::move(o.impl_)), version_(o.version_ + 1) {
+Picture::Picture(Picture&& o) noexcept : impl_(std::move(o.impl_)), version_(o.version_) {
   o.impl_ = std::make_unique<Impl>();
-  ++o.version_;
+  MarkAll();
+  o.MarkAll();
 }
 Picture& Picture::operator=(Picture&& o) noexcept {
   if (this != &o) {
     impl_ = std::move(o.impl_);
     o.impl_ = std::make_unique<Impl>();
     // Both sides changed their look; keep the counters moving forward.
-    version_ = std::max(version_, o.version_) + 1;
-    ++o.version_;
+    version_ = std::max(version_, o.version_);
+    MarkAll();
+    o.MarkAll();
   }
   return *this;
 }
@@ -152,7 +154,7 @@ void Picture::Resize(int w, int h, Rgb fill) {
   }
   impl_->surface = NewXrgbSurface(w, h);
   impl_->ResetClip();
-  ++version_;
+  MarkAll();
   if (impl_->surface) Clear(fill);
 }
 
@@ -188,7 +190,7 @@ bool Picture::Load(const std::string& path) {
     for (int x = 0; x < conv->w; ++x) row[x] &= 0xFFFFFFu;
   }
   impl_->ResetClip();
-  ++version_;
+  MarkAll();
   return true;
 }
 
@@ -211,7 +213,7 @@ void Picture::Clear(Rgb c) {
   if (!impl_->surface) return;
   c &= 0xFFFFFFu;
   for (int y = 0; y < Height(); ++y) std::fill_n(impl_->Row(y), Width(), c);
-  ++version_;
+  MarkAll();
 }
 
 int64_t Picture::GetPixel(int x, int y) const {
@@ -256,18 +258,22 @@ inline void SolveRange(double a, double b, double lo, double hi, double& from, d
 void Picture::SetPixel(int x, int y, Rgb c) {
   if (!impl_->surface) return;
   Plot(*impl_, x, y, c & 0xFFFFFFu);
-  ++version_;
+  Mark(x, y, int64_t(x) + 1, int64_t(y) + 1);
 }
 
 void Picture::Line(int x1, int y1, int x2, int y2, int width, Rgb c) {
   if (!impl_->surface) return;
-  ++version_;
   c &= 0xFFFFFFu;
   Impl& p = *impl_;
   width = std::clamp(width, 1, 10);
   // Far-off coordinates would overflow the arithmetic below; nothing of such a line shows.
   constexpr int kFar = 1 << 24;
-  if (std::abs(x1) > kFar || std::abs(y1) > kFar || std::abs(x2) > kFar || std::abs(y2) > kFar) return;
+  if (std::abs(x1) > kFar || std::abs(y1) > kFar || std::abs(x2) > kFar || std::abs(y2) > kFar) {
+    Mark(0, 0, 0, 0);
+    return;
+  }
+  Mark(int64_t(std::min(x1, x2)) - width, int64_t(std::min(y1, y2)) - width, int64_t(std::max(x1, x2)) + width + 1,
+       int64_t(std::max(y1, y2)) + width + 1);
   if (std::max(x1, x2) + width < p.clipX0 || std::min(x1, x2) - width >= p.clipX1 ||
       std::max(y1, y2) + width < p.clipY0 || std::min(y1, y2) - width >= p.clipY1)
     return;
@@ -324,7 +330,7 @@ void Picture::Line(int x1, int y1, int x2, int y2, int width, Rgb c) {
 
 void Picture::Circle(int cx, int cy, int r, Rgb c) {
   if (!impl_->surface || r < 0 || r > (1 << 15)) return;
-  ++version_;
+  Mark(int64_t(cx) - r, int64_t(cy) - r, int64_t(cx) + r + 1, int64_t(cy) + r + 1);
   c &= 0xFFFFFFu;
   Impl& p = *impl_;
   // round(d) == r  <=>  (2r - 1)^2 <= 4 d^2 < (2r + 1)^2; d^2 is whole, so no ties occur.
@@ -357,15 +363,21 @@ void Picture::Circle(int cx, int cy, int r, Rgb c) {
 
 void Picture::Dot(double cx, double cy, int diameter, Rgb c) {
   if (!impl_->surface) return;
-  ++version_;
   c &= 0xFFFFFFu;
+  // Far-off centres show nothing (and would overflow the conversion).
+  if (!(std::fabs(cx) < 1e9 && std::fabs(cy) < 1e9)) {
+    Mark(0, 0, 0, 0);
+    return;
+  }
   int px = int(std::nearbyint(cx)), py = int(std::nearbyint(cy));
   if (diameter <= 1) {
+    Mark(px, py, int64_t(px) + 1, int64_t(py) + 1);
     Plot(*impl_, px, py, c);
     return;
   }
   // A disc in a diameter-sized square whose middle is the rounded centre.
   int x0 = px - diameter / 2, y0 = py - diameter / 2;
+  Mark(x0, y0, int64_t(x0) + diameter, int64_t(y0) + diameter);
   double mx = x0 + (diameter - 1) / 2.0, my = y0 + (diameter - 1) / 2.0, rr = diameter * diameter / 4.0;
   for (int y = std::max(y0, impl_->clipY0); y < std::min(y0 + diameter, impl_->clipY1); ++y) {
     double ry = (y - my) * (y - my);
@@ -378,18 +390,18 @@ void Picture::Dot(double cx, double cy, int diameter, Rgb c) {
 
 void Picture::FillBox(int x1, int y1, int x2, int y2, Rgb c) {
   if (!impl_->surface) return;
-  ++version_;
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
+  Mark(x1, y1, int64_t(x2) + 1, int64_t(y2) + 1);
   for (int y = std::max(y1, impl_->clipY0); y <= std::min(y2, impl_->clipY1 - 1); ++y)
     Span(*impl_, y, x1, x2, c & 0xFFFFFFu);
 }
 
 void Picture::Box(int x1, int y1, int x2, int y2, Rgb c) {
   if (!impl_->surface) return;
-  ++version_;
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
+  Mark(x1, y1, int64_t(x2) + 1, int64_t(y2) + 1);
   c &= 0xFFFFFFu;
   Span(*impl_, y1, x1, x2, c);
   Span(*impl_, y2, x1, x2, c);
@@ -439,8 +451,11 @@ bool ClipCopy(const Picture::Impl& dst, const Picture::Impl& src, int& dx, int& 
 void Picture::Blit(const Picture& src, int dx, int dy) { Blit(src, dx, dy, 0, 0, src.Width(), src.Height()); }
 
 void Picture::Blit(const Picture& src, int dx, int dy, int sx, int sy, int sw, int sh) {
-  ++version_;
-  if (!ClipCopy(*impl_, *src.impl_, dx, dy, sx, sy, sw, sh)) return;
+  if (!ClipCopy(*impl_, *src.impl_, dx, dy, sx, sy, sw, sh)) {
+    Mark(0, 0, 0, 0);
+    return;
+  }
+  Mark(dx, dy, dx + sw, dy + sh);
   // memmove: a picture may be copied onto itself.
   if (&src == this && dy > sy) {
     for (int y = sh - 1; y >= 0; --y)
@@ -451,8 +466,11 @@ void Picture::Blit(const Picture& src, int dx, int dy, int sx, int sy, int sw, i
 }
 
 void Picture::TransparentBlit(const Picture& src, int dx, int dy, int sx, int sy, int sw, int sh, Rgb key) {
-  ++version_;
-  if (!ClipCopy(*impl_, *src.impl_, dx, dy, sx, sy, sw, sh)) return;
+  if (!ClipCopy(*impl_, *src.impl_, dx, dy, sx, sy, sw, sh)) {
+    Mark(0, 0, 0, 0);
+    return;
+  }
+  Mark(dx, dy, dx + sw, dy + sh);
   key &= 0xFFFFFFu;
   for (int y = 0; y < sh; ++y) {
     const uint32_t* s = src.impl_->Row(sy + y) + sx;
@@ -465,15 +483,18 @@ void Picture::TransparentBlit(const Picture& src, int dx, int dy, int sx, int sy
 }
 
 void Picture::BlitScaled(const Picture& src, int dx, int dy, int factor) {
-  ++version_;
   if (factor <= 1) {
     Blit(src, dx, dy);
     return;
   }
-  if (!impl_->surface || !src.impl_->surface) return;
+  if (!impl_->surface || !src.impl_->surface) {
+    Mark(0, 0, 0, 0);
+    return;
+  }
   const Impl& d = *impl_;
   int yStart = std::max(dy, d.clipY0), yEnd = std::min(dy + src.Height() * factor, d.clipY1);
   int xStart = std::max(dx, d.clipX0), xEnd = std::min(dx + src.Width() * factor, d.clipX1);
+  Mark(xStart, yStart, xEnd, yEnd);
   for (int y = yStart; y < yEnd; ++y) {
     const uint32_t* s = src.impl_->Row((y - dy) / factor);
     uint32_t* row = d.Row(y);
@@ -483,10 +504,40 @@ void Picture::BlitScaled(const Picture& src, int dx, int dy, int factor) {
 
 // Whoever takes the pixels for writing changes the picture.
 uint32_t* Picture::Pixels() {
-  ++version_;
+  MarkAll();
   return impl_->surface ? impl_->Row(0) : nullptr;
 }
 const uint32_t* Picture::Pixels() const { return impl_->surface ? impl_->Row(0) : nullptr; }
 int Picture::PitchPixels() const { return impl_->surface ? impl_->surface->pitch / 4 : 0; }
+
+void Picture::Mark(int64_t x0_, int64_t y0_, int64_t x1_, int64_t y1_) {
+  ++version_;
+  const Impl& p = *impl_;
+  const int x0 = int(std::max<int64_t>(x0_, p.clipX0)), y0 = int(std::max<int64_t>(y0_, p.clipY0));
+  const int x1 = int(std::min<int64_t>(x1_, p.clipX1)), y1 = int(std::min<int64_t>(y1_, p.clipY1));
+  if (x0 >= x1 || y0 >= y1) return;
+  if (damageX0_ >= damageX1_) {
+    damageX0_ = x0, damageY0_ = y0, damageX1_ = x1, damageY1_ = y1;
+    return;
+  }
+  damageX0_ = std::min(damageX0_, x0);
+  damageY0_ = std::min(damageY0_, y0);
+  damageX1_ = std::max(damageX1_, x1);
+  damageY1_ = std::max(damageY1_, y1);
+}
+
+void Picture::MarkAll() {
+  ++version_;
+  damageX0_ = damageY0_ = 0;
+  damageX1_ = Width();
+  damageY1_ = Height();
+}
+
+Picture::Rect Picture::TakeDamage() {
+  Rect r{damageX0_, damageY0_, damageX1_ - damageX0_, damageY1_ - damageY0_};
+  damageX0_ = damageY0_ = damageX1_ = damageY1_ = 0;
+  if (r.Empty()) return Rect{};
+  return r;
+}
 
 }  // namespace plat

@@ -172,6 +172,15 @@ TEST_F(AppFixture, PartialComposeMatchesAFullDraw) {
   check("draw");
   menu.canvas.Circle(10, 10, 5, RGB(0, 255, 0));
   check("canvas");
+  // Drawing on the canvas under a child and beside it: the child stays on top.
+  menu.canvas.FillBox(140, 20, 200, 50, RGB(9, 9, 9));
+  menu.canvas.Line(0, 199, 319, 0, 3, RGB(0, 200, 200));
+  check("canvas under a child");
+  menu.canvas.Blit(menu.canvas, 0, 100, 0, 0, 320, 50);
+  menu.canvas.SetClip(50, 50, 10, 10);
+  menu.canvas.Clear(RGB(77, 0, 77));  // Clear fills the whole canvas whatever the clip
+  menu.canvas.ResetClip();
+  check("canvas cleared");
   app.Show(&game);
   check("other screen");
 }

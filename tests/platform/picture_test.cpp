@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/font.h"
 
 namespace {
 
@@ -312,6 +314,69 @@ TEST(VersionTest, DrawingBumpsTheChangeCounter) {
   v = p.Version();
   (void)p.GetPixel(1, 1);
   EXPECT_EQ(p.Version(), v);
+}
+
+// The presenter redraws only where a screen's canvas says it was drawn on, so every drawing
+// call must report a rectangle that holds each pixel it changed and stays inside the clip.
+TEST(DamageTest, EveryDrawingCallReportsWhereItDrew) {
+  Picture sprite(12, 9, RGB(0, 90, 0));
+  sprite.SetPixel(3, 3, RGB(1, 1, 1));
+  const plat::Font& font = plat::Font::Get({"Arial", 10, false});
+  struct Case {
+    const char* name;
+    std::function<void(Picture&)> draw;
+  };
+  const std::vector<Case> cases = {
+      {"pixel", [](Picture& p) { p.SetPixel(7, 4, kInk); }},
+      {"thin line", [](Picture& p) { p.Line(-5, 2, 30, 20, 1, kInk); }},
+      {"wide line", [](Picture& p) { p.Line(3, 25, 35, 4, 9, kInk); }},
+      {"circle", [](Picture& p) { p.Circle(38, 2, 6, kInk); }},
+      {"dot", [](Picture& p) { p.Dot(10.4, 27.6, 7, kInk); }},
+      {"filled box", [](Picture& p) { p.FillBox(30, 29, 12, 18, kInk); }},
+      {"box", [](Picture& p) { p.Box(2, 2, 9, 50, kInk); }},
+      {"blit", [&](Picture& p) { p.Blit(sprite, 33, -4); }},
+      {"keyed blit", [&](Picture& p) { p.TransparentBlit(sprite, 5, 5, 2, 2, 8, 6, RGB(0, 90, 0)); }},
+      {"scaled blit", [&](Picture& p) { p.BlitScaled(sprite, 20, 10, 3); }},
+      {"text", [&](Picture& p) { p.Text(font, 4, 8, "Wg", kInk); }},
+  };
+  for (bool clipped : {false, true}) {
+    for (const Case& c : cases) {
+      Picture p(40, 30, RGB(0, 0, 50));
+      if (clipped) p.SetClip(6, 5, 20, 15);
+      (void)p.TakeDamage();
+      Picture before = p.Clone();
+      c.draw(p);
+      const Picture::Rect d = p.TakeDamage();
+      int changed = 0;
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+          if (p.GetPixel(x, y) == before.GetPixel(x, y)) continue;
+          ++changed;
+          EXPECT_TRUE(x >= d.x && x < d.x + d.w && y >= d.y && y < d.y + d.h)
+              << c.name << (clipped ? " (clipped)" : "") << ": " << x << "," << y << " outside the damage";
+        }
+      if (!clipped) EXPECT_GT(changed, 0) << c.name;
+      if (clipped && !d.Empty()) EXPECT_TRUE(d.x >= 6 && d.y >= 5 && d.x + d.w <= 26 && d.y + d.h <= 20) << c.name;
+      EXPECT_TRUE(p.TakeDamage().Empty()) << c.name << ": taking the damage empties it";
+    }
+  }
+}
+
+TEST(DamageTest, UnionUntilTakenWholeOnTouchNothingWhenNothingShows) {
+  Picture p(40, 30);
+  EXPECT_EQ(p.TakeDamage().w, 40);  // a new picture is new everywhere
+  p.SetPixel(2, 3, kInk);
+  p.SetPixel(10, 20, kInk);
+  Picture::Rect d = p.TakeDamage();
+  EXPECT_EQ(std::vector<int>({d.x, d.y, d.w, d.h}), std::vector<int>({2, 3, 9, 18}));
+  auto v = p.Version();
+  p.Blit(Picture(5, 5), 100, 100);  // wholly outside: a call, but nothing drawn
+  p.Line(1 << 30, 0, 1 << 30, 5, 1, kInk);
+  EXPECT_GT(p.Version(), v);
+  EXPECT_TRUE(p.TakeDamage().Empty());
+  p.Touch();  // written through Pixels(): all of it
+  d = p.TakeDamage();
+  EXPECT_EQ(std::vector<int>({d.x, d.y, d.w, d.h}), std::vector<int>({0, 0, 40, 30}));
 }
 
 void WriteGif(const std::string& path, int w, int h, const std::vector<uint8_t>& idx,

@@ -84,14 +84,28 @@ class Picture {
 
   // Change counter: bumped by every drawing call; lets the presenter skip unchanged screens.
   uint64_t Version() const { return version_; }
-  void Touch() { ++version_; }
+  // For whoever wrote through Pixels() afterwards: the whole picture counts as drawn on.
+  void Touch() { MarkAll(); }
+
+  // The rectangle drawn on since the last TakeDamage, cut to the picture, so that the
+  // presenter redraws only where a screen's own drawing changed. Taking it empties it.
+  struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Empty() const { return w <= 0 || h <= 0; }
+  };
+  Rect TakeDamage();
 
   struct Impl;
   Impl* impl() const { return impl_.get(); }
 
  private:
+  // Every drawing call: a new version, and its rectangle [x0, x1) x [y0, y1) cut to the clip.
+  void Mark(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+  void MarkAll();
+
   std::unique_ptr<Impl> impl_;
   uint64_t version_ = 0;
+  int damageX0_ = 0, damageY0_ = 0, damageX1_ = 0, damageY1_ = 0;  // empty when x0 >= x1
 };
 
 }  // namespace plat
