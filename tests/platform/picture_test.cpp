@@ -355,8 +355,11 @@ TEST(DamageTest, EveryDrawingCallReportsWhereItDrew) {
           EXPECT_TRUE(x >= d.x && x < d.x + d.w && y >= d.y && y < d.y + d.h)
               << c.name << (clipped ? " (clipped)" : "") << ": " << x << "," << y << " outside the damage";
         }
-      if (!clipped) EXPECT_GT(changed, 0) << c.name;
-      if (clipped && !d.Empty()) EXPECT_TRUE(d.x >= 6 && d.y >= 5 && d.x + d.w <= 26 && d.y + d.h <= 20) << c.name;
+      if (!clipped) {
+        EXPECT_GT(changed, 0) << c.name;
+      } else if (!d.Empty()) {
+        EXPECT_TRUE(d.x >= 6 && d.y >= 5 && d.x + d.w <= 26 && d.y + d.h <= 20) << c.name;
+      }
       EXPECT_TRUE(p.TakeDamage().Empty()) << c.name << ": taking the damage empties it";
     }
   }
