@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvanto: no display could be opened\n");
     return 1;
   }
+  plat::TimingMark("window-made");
   auto realClock = plat::MakeSystemClock();
   // Replays and recordings run the game on a frame clock: frame n reads start + 0.04 n.
   FrameClock frameClock;
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
   plat::Clock* clock = &frameClock;
   auto random = plat::MakeRandom(*clock);
   plat::Audio audio = plat::MakeAudio(args.silent);
+  plat::TimingMark("audio-made");
   auto dialogs = plat::MakeDialogs(app);
 
   Trans trans;

@@ -20,11 +20,14 @@ constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 // The device, shared by the three players; closed when the last one goes.
 struct Device {
   bool open = false;
+  bool subsystem = false;  // SDL's audio is up, even when no device could be opened
   ~Device() {
-    if (!open) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    Mix_CloseAudio();
+    if (open) {
+      Mix_HaltChannel(-1);
+      Mix_HaltMusic();
+      Mix_CloseAudio();
+    }
+    if (!subsystem) return;
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -33,16 +36,15 @@ struct Device {
 std::shared_ptr<Device> OpenDevice() {
   auto d = std::make_shared<Device>();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return d;
+  d->subsystem = true;
   Mix_Init(MIX_INIT_MID);
   if (SDL_RWops* f = SDL_RWFromFile(kSoundFont, "rb")) {
     SDL_RWclose(f);
     Mix_SetSoundFonts(kSoundFont);
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return d;
-  }
+  // Without a device the game plays silent. SDL's audio stays up until the end all the same:
+  // taking it down waits for its device-watching thread, up to 0.1 s at start-up.
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return d;
   Mix_AllocateChannels(kChannels);
   Mix_ReserveChannels(1);
   d->open = true;
