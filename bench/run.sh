@@ -244,23 +244,33 @@ first = ev.get("present Intro")
 load = ev["game-load-end"] - ev["game-load-begin"] if "game-load-end" in ev and "game-load-begin" in ev else None
 leave = ev.get("leave-intro")
 menu = ev.get("present MenuForm")
+window = ev.get("window-made")
+audio = ev.get("audio-made")
 f = lambda v: "?" if v is None else f"{v:.1f}"
-print(f(first - t0 if first else None), f(load), f(menu - leave if menu and leave else None))
+print(f(first - t0 if first else None), f(load), f(menu - leave if menu and leave else None),
+      f(window - t0 if window else None), f(audio - window if audio and window else None))
 EOF
 }
 if want start; then
   echo "== start-up"
   if grep -q ORVANTO_TIMING "$GAME"; then
     start_once > /dev/null  # warms the page cache
-    read -r F1 L1 M1 < <(start_once)
-    read -r F2 L2 M2 < <(start_once)
+    FIRSTS=(); WINDOWS=(); AUDIOS=()
+    for _ in 1 2 3 4 5; do
+      read -r F L M W A < <(start_once)
+      FIRSTS+=("$F"); WINDOWS+=("$W"); AUDIOS+=("$A")
+    done
+    read -r F1 L1 M1 _ _ < <(start_once)
+    read -r F2 L2 M2 _ _ < <(start_once)
+    FMAX=$(printf '%s\n' "${FIRSTS[@]}" | sed 's/?/1e9/' | sort -g | tail -1)
     if sync && echo 3 > /proc/sys/vm/drop_caches 2> /dev/null; then
-      read -r FC LC MC < <(start_once)
+      read -r FC LC MC _ _ < <(start_once)
       COLD="cold (page cache dropped): first story frame $FC ms, game screen loaded in $LC ms, LeaveIntro to menu $MC ms"
     else
       COLD="cold start not measured: dropping the page cache is not permitted here"
     fi
-    row "launch to the first story frame (warm, two runs)" "$F1 / $F2 ms" "<= 150 ms" "$(verdict "max(${F1/\?/1e9}, ${F2/\?/1e9}) <= 150")"
+    row "launch to the first story frame (warm, five runs)" "$(IFS=/; echo "${FIRSTS[*]}" | sed 's|/| / |g') ms" "<= 150 ms" "$(verdict "$FMAX <= 150")"
+    row "  of which: launch to the window made, then the audio device (ms)" "$(IFS=/; echo "${WINDOWS[*]}" | sed 's|/| / |g'); $(IFS=/; echo "${AUDIOS[*]}" | sed 's|/| / |g')" "" ""
     row "game screen's loading at the first LeaveIntro (warm)" "$L1 / $L2 ms (LeaveIntro to menu shown: $M1 / $M2 ms)" "<= 300 ms" "$(verdict "max(${L1/\?/1e9}, ${L2/\?/1e9}) <= 300")"
     row "  $COLD" "" "" ""
   else
