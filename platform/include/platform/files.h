@@ -51,7 +51,8 @@ class Writer {
   void I16(int16_t v) { bytes.push_back(uint8_t(v)); bytes.push_back(uint8_t(uint16_t(v) >> 8)); }
   void I32(int32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(uint32_t(v) >> (8 * i))); }
   void F32(float v) { int32_t i; std::memcpy(&i, &v, 4); I32(i); }
-  void Chars(const std::string& s) { bytes.insert(bytes.end(), s.begin(), s.end()); }
+  // Byte by byte: GCC 12 takes the range insert into an empty vector for an overflow.
+  void Chars(const std::string& s) { for (char c : s) bytes.push_back(uint8_t(c)); }
 };
 
 // A name read from a data file must be a bare file name inside the game folder: anything
