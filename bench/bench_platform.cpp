@@ -179,14 +179,7 @@ struct Menu : Screen {
 
 void BM_ComposeFrame(benchmark::State& state) {
   App app;
-  AppOptions o;
-  o.headless = true;
-  o.forceWidth = 1024;
-  o.forceHeight = 768;
-  if (!app.Init(o)) {
-    state.SkipWithError("no headless video");
-    return;
-  }
+  if (!bench::OpenApp(state, app, false)) return;
   Menu menu;
   app.AddScreen(&menu);
   app.Show(&menu);
@@ -202,14 +195,7 @@ BENCHMARK(BM_ComposeFrame);
 // Nothing changed: the presenter only compares fingerprints.
 void BM_PresentUnchanged(benchmark::State& state) {
   App app;
-  AppOptions o;
-  o.headless = true;
-  o.forceWidth = 1024;
-  o.forceHeight = 768;
-  if (!app.Init(o)) {
-    state.SkipWithError("no headless video");
-    return;
-  }
+  if (!bench::OpenApp(state, app, false)) return;
   Menu menu;
   app.AddScreen(&menu);
   app.Show(&menu);

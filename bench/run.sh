@@ -255,13 +255,12 @@ if want start; then
   echo "== start-up"
   if grep -q ORVANTO_TIMING "$GAME"; then
     start_once > /dev/null  # warms the page cache
-    FIRSTS=(); WINDOWS=(); AUDIOS=()
+    FIRSTS=(); WINDOWS=(); AUDIOS=(); LOADS=(); MENUS=()
     for _ in 1 2 3 4 5; do
       read -r F L M W A < <(start_once)
-      FIRSTS+=("$F"); WINDOWS+=("$W"); AUDIOS+=("$A")
+      FIRSTS+=("$F"); WINDOWS+=("$W"); AUDIOS+=("$A"); LOADS+=("$L"); MENUS+=("$M")
     done
-    read -r F1 L1 M1 _ _ < <(start_once)
-    read -r F2 L2 M2 _ _ < <(start_once)
+    L1=${LOADS[0]} L2=${LOADS[1]} M1=${MENUS[0]} M2=${MENUS[1]}
     FMAX=$(printf '%s\n' "${FIRSTS[@]}" | sed 's/?/1e9/' | sort -g | tail -1)
     if sync && echo 3 > /proc/sys/vm/drop_caches 2> /dev/null; then
       read -r FC LC MC _ _ < <(start_once)

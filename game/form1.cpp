@@ -173,8 +173,8 @@ void Form1::Begin(const std::string& Level, int16_t LevelNr, uint8_t H0P1, int16
 void Form1::FrameTick() {
   plat::Clock* clock = trans.sys.clock;
   if (!clock) return;
-  // Frames are at least 0.04 s apart; the absolute difference lets a backwards jump
-  // (midnight) through at once instead of stalling.
+  // Frames start 0.04 s apart; the absolute difference lets a backwards jump (midnight)
+  // through at once instead of stalling.
   // Two switches for the benchmarks only: ORVANTO_SPIN_PACING=1 paces like the original (a
   // 1 ms timer and a busy wait on the clock), ORVANTO_FRAME_LOG=path logs each frame's start.
   static const bool spin = [] {

@@ -269,7 +269,7 @@ void Picture::Line(int x1, int y1, int x2, int y2, int width, Rgb c) {
   // Far-off coordinates would overflow the arithmetic below; nothing of such a line shows.
   constexpr int kFar = 1 << 24;
   if (std::abs(x1) > kFar || std::abs(y1) > kFar || std::abs(x2) > kFar || std::abs(y2) > kFar) {
-    Mark(0, 0, 0, 0);
+    ++version_;  // a call, though nothing of it shows
     return;
   }
   Mark(int64_t(std::min(x1, x2)) - width, int64_t(std::min(y1, y2)) - width, int64_t(std::max(x1, x2)) + width + 1,
@@ -366,7 +366,7 @@ void Picture::Dot(double cx, double cy, int diameter, Rgb c) {
   c &= 0xFFFFFFu;
   // Far-off centres show nothing (and would overflow the conversion).
   if (!(std::fabs(cx) < 1e9 && std::fabs(cy) < 1e9)) {
-    Mark(0, 0, 0, 0);
+    ++version_;
     return;
   }
   int px = int(std::nearbyint(cx)), py = int(std::nearbyint(cy));
@@ -452,7 +452,7 @@ void Picture::Blit(const Picture& src, int dx, int dy) { Blit(src, dx, dy, 0, 0,
 
 void Picture::Blit(const Picture& src, int dx, int dy, int sx, int sy, int sw, int sh) {
   if (!ClipCopy(*impl_, *src.impl_, dx, dy, sx, sy, sw, sh)) {
-    Mark(0, 0, 0, 0);
+    ++version_;
     return;
   }
   Mark(dx, dy, dx + sw, dy + sh);
@@ -467,7 +467,7 @@ void Picture::Blit(const Picture& src, int dx, int dy, int sx, int sy, int sw, i
 
 void Picture::TransparentBlit(const Picture& src, int dx, int dy, int sx, int sy, int sw, int sh, Rgb key) {
   if (!ClipCopy(*impl_, *src.impl_, dx, dy, sx, sy, sw, sh)) {
-    Mark(0, 0, 0, 0);
+    ++version_;
     return;
   }
   Mark(dx, dy, dx + sw, dy + sh);
@@ -488,7 +488,7 @@ void Picture::BlitScaled(const Picture& src, int dx, int dy, int factor) {
     return;
   }
   if (!impl_->surface || !src.impl_->surface) {
-    Mark(0, 0, 0, 0);
+    ++version_;
     return;
   }
   const Impl& d = *impl_;

@@ -13,6 +13,7 @@
 #include "frontend/menu_form.h"
 #include "game/form1.h"
 #include "platform/app.h"
+#include "shell/quiet_screens.h"
 #include "story/intro.h"
 #include "support/fakes.h"
 
@@ -175,17 +176,6 @@ TEST_F(Pad, APadPluggedInIsOpenedAndUnpluggingItReleasesItsKeys) {
 }
 
 // ---- A pad in the game and on the menus, with the real screens.
-
-struct QuietStory : StoryScreen {
-  plat::Screen screen;
-  plat::Screen& View() override { return screen; }
-  void BeginBij(int16_t) override {}
-  void LeaveIntro() override {}
-  void SetCaptionText(const std::string&) override {}
-  void PlaceCaption() override {}
-  void RepaintCaption() override {}
-  void StartOpening() override {}
-};
 
 struct EndPanels : FrontEndScreen {
   plat::Screen screen;

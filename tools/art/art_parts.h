@@ -11,7 +11,7 @@ constexpr uint32_t kKey = imgio::Rgb(255, 0, 128);       // see-through colour o
 constexpr uint32_t kBlastBack = imgio::Rgb(192, 192, 255);  // background of the blast frames
 constexpr int kFrameSize = 100;                           // vehicle frames are 100 x 100
 
-std::string ReadText(const std::string& path);
+using imgio::ReadText;
 
 // The drawing without the part between <!--flame--> and <!--/flame-->.
 std::string WithoutFlame(const std::string& svg);

@@ -13,11 +13,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
 namespace imgio {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 Image RenderSvg(const std::string& svg, int w, int h) {
   GError* err = nullptr;

@@ -19,6 +19,9 @@ struct Image {
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
 };
 
+// The whole of a text file (an SVG drawing, a page, a list). Throws when it cannot be read.
+std::string ReadText(const std::string& path);
+
 // Renders an SVG document to w x h pixels (the document is scaled to fit). Throws on a bad document.
 Image RenderSvg(const std::string& svg, int w, int h);
 

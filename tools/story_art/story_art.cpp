@@ -11,7 +11,6 @@
 // leaves behind in each tick is black on black.
 // An SVG may pull in shared drawings of the cast with <!--#include file.svg-->.
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -21,13 +20,7 @@
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using imgio::ReadText;
 
 std::string Trim(std::string s) {
   size_t a = s.find_first_not_of(" \t\r\n");
