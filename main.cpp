@@ -16,9 +16,7 @@
 #include "shell/lifecycle.h"
 #include "shell/trans.h"
 #include "story/intro.h"
-#ifdef ORVANTO_ATTRACT
 #include "frontend/attract/attract.h"
-#endif
 
 namespace {
 
@@ -156,9 +154,7 @@ int main(int argc, char** argv) {
   app.AddScreen(&form1);
   app.AddScreen(&menu);
   app.AddScreen(&intro);
-#ifdef ORVANTO_ATTRACT
   AttractMode attract(trans, form1, menu);  // the pilot flies the worlds when the menu waits
-#endif
 
   if (args.seconds > 0) app.AddTimer(args.seconds, [&] { ShutDown(trans); });
 

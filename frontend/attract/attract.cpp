@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "tools/pilot/pilot.h"
+#include "pilot/pilot.h"
 
 namespace {
 

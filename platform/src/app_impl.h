@@ -3,12 +3,20 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include "platform/app.h"
 
 namespace plat {
+
+// The size of the window mode, in logical pixels.
+constexpr int kWindowedW = 1024, kWindowedH = 768;
+// The colour of the pointer picture that shows what lies under it.
+constexpr Rgb kCursorKey = RGB(255, 0, 128);
+
+inline int Round(double v) { return int(std::nearbyint(v)); }
 
 // Windows virtual key code for an SDL scancode, 0 when the key has none.
 int VirtualKeyFromScancode(int scancode);

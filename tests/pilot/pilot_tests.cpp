@@ -15,9 +15,9 @@
 #include "shell/quiet_screens.h"
 #include "platform/files.h"
 #include "support/fakes.h"
-#include "tools/pilot/nav_grid.h"
-#include "tools/pilot/pilot.h"
-#include "tools/pilot/session.h"
+#include "pilot/nav_grid.h"
+#include "pilot/pilot.h"
+#include "pilot/session.h"
 
 namespace {
 

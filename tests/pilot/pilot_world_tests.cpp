@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/pilot/session.h"
+#include "pilot/session.h"
 
 namespace {
 

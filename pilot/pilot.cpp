@@ -1,10 +1,10 @@
-#include "tools/pilot/pilot.h"
+#include "pilot/pilot.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "game/form1.h"
-#include "tools/pilot/pilot_detail.h"
+#include "pilot/pilot_detail.h"
 
 namespace pilot {
 

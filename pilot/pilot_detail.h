@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/form1.h"
-#include "tools/pilot/nav_grid.h"
+#include "pilot/nav_grid.h"
 
 namespace pilot::detail {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pilot/nav_grid.h"
+#include "pilot/nav_grid.h"
 
 class Form1;
 

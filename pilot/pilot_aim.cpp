@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/form1.h"
-#include "tools/pilot/pilot.h"
-#include "tools/pilot/pilot_detail.h"
+#include "pilot/pilot.h"
+#include "pilot/pilot_detail.h"
 
 namespace pilot {
 

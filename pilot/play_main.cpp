@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pilot/session.h"
+#include "pilot/session.h"
 
 int main(int argc, char** argv) {
   pilot::RunOptions options;
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   if (!parFile.empty()) {
     std::ofstream out(parFile);
     out << "# Par times\n\n"
-        << "Times the autopilot (tools/pilot) needs to win each world, flying through the player's own\n"
+        << "Times the autopilot (pilot/) needs to win each world, flying through the player's own\n"
         << "keys on a virtual clock. Rewrite with `orvanto_pilot_play --write-par`.\n\n"
         << "| world | hero | result | time (s) | health left |\n|---|---|---|---|---|\n";
     for (const auto& r : results) {

@@ -1,4 +1,4 @@
-#include "tools/pilot/session.h"
+#include "pilot/session.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 #include "game/form1.h"
 #include "platform/controls.h"
 #include "shell/quiet_screens.h"
-#include "tools/pilot/pilot.h"
+#include "pilot/pilot.h"
 
 namespace pilot {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/pilot/nav_grid.h"
+#include "pilot/nav_grid.h"
 
 #include <algorithm>
 #include <cmath>

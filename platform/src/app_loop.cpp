@@ -1,0 +1,103 @@
+// The main loop: timers, waiting for events or the next deadline, and quitting.
+#include "platform/app.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "app_impl.h"
+#include "gamepad.h"
+
+namespace plat {
+
+// --- Timers ---
+
+int App::AddTimer(double intervalSeconds, std::function<void()> fn) {
+  Impl& m = *impl_;
+  Impl::Timer t;
+  t.id = m.nextTimerId++;
+  t.interval = std::max(0.001, intervalSeconds);
+  t.next = m.Now() + t.interval;
+  t.fn = std::move(fn);
+  m.timers.push_back(std::move(t));
+  return m.timers.back().id;
+}
+
+void App::SetTimerInterval(int id, double intervalSeconds) {
+  for (auto& t : impl_->timers)
+    if (t.id == id) {
+      t.interval = std::max(0.001, intervalSeconds);
+      t.next = impl_->Now() + t.interval;
+    }
+}
+
+void App::SetTimerEnabled(int id, bool on) {
+  for (auto& t : impl_->timers)
+    if (t.id == id) {
+      if (on && !t.enabled) t.next = impl_->Now() + t.interval;
+      t.enabled = on;
+    }
+}
+
+void App::DelayTimer(int id, double secondsFromNow) {
+  for (auto& t : impl_->timers)
+    if (t.id == id) t.next = std::max(t.next, impl_->Now() + secondsFromNow);
+}
+
+void App::RunDueTimers() {
+  Impl& m = *impl_;
+  double now = m.Now();
+  // By index: a callback may add timers.
+  for (size_t i = 0; i < m.timers.size(); ++i) {
+    if (!m.timers[i].enabled || now < m.timers[i].next) continue;
+    Impl::Timer& t = m.timers[i];
+    // Rescheduled before the call, so the callback's own DelayTimer wins.
+    t.next = (now - t.next >= t.interval) ? now + t.interval : t.next + t.interval;
+    auto fn = t.fn;
+    if (fn) fn();
+    if (m.quit) return;
+  }
+}
+
+double App::Impl::NextDeadline() const {
+  double best = 1e300;
+  for (const auto& t : timers)
+    if (t.enabled) best = std::min(best, t.next);
+  return best;
+}
+
+// --- Loop ---
+
+void App::Impl::WaitEvents(App& app, double seconds) {
+  SDL_Event e;
+  // Events are waited for in whole milliseconds, which would wake a timer up to a millisecond
+  // late and let the frames drift; the last stretch before a deadline is slept precisely.
+  constexpr double kPrecise = 0.002;
+  if (seconds > kPrecise) {
+    int ms = int(std::floor((std::min(seconds, 0.5) - kPrecise / 2) * 1000.0));
+    if (SDL_WaitEventTimeout(&e, std::max(ms, 1))) Handle(app, e);
+  } else if (seconds > 0) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
+  while (!quit && SDL_PollEvent(&e)) Handle(app, e);
+}
+
+void App::Run() {
+  Impl& m = *impl_;
+  m.quit = false;
+  while (!m.quit) {
+    RunDueTimers();
+    if (m.quit) break;
+    Present();
+    m.WaitEvents(*this, m.NextDeadline() - m.Now());
+  }
+}
+
+void App::Quit() { impl_->quit = true; }
+bool App::Quitting() const { return impl_->quit; }
+
+void App::PumpEvents() {
+  if (!impl_->videoUp) return;
+  impl_->WaitEvents(*this, 0);
+}
+
+}  // namespace plat

@@ -1,0 +1,60 @@
+// The pointer: the game's own arrow picture behind a show/hide counter.
+#include "platform/app.h"
+
+#include "app_impl.h"
+#include "picture_impl.h"
+
+namespace plat {
+
+// --- Pointer ---
+
+int App::ShowCursor(bool show) {
+  Impl& m = *impl_;
+  m.cursorCount += show ? 1 : -1;
+  if (m.videoUp) SDL_ShowCursor(m.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  return m.cursorCount;
+}
+
+bool App::CursorVisible() const { return impl_->cursorCount >= 0; }
+
+void App::SetCursorPicture(const Picture& arrow) {
+  Impl& m = *impl_;
+  if (arrow.Empty()) return;
+  m.cursorArrow = arrow.Clone();
+  m.cursorScale = 0;
+  m.UpdateCursor();
+}
+
+void App::Impl::UpdateCursor() {
+  // The arrow grows with the whole-number scale, so it keeps its size against the screens.
+  int k = std::max(1, viewW / std::max(1, logicalW));
+  if (!window || cursorArrow.Empty() || k == cursorScale) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, cursorArrow.Width() * k, cursorArrow.Height() * k, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return;
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      auto c = uint32_t(cursorArrow.GetPixel(x / k, y / k));
+      row[x] = c == kCursorKey ? 0u : (0xFF000000u | c);
+    }
+  }
+  SDL_Cursor* c = SDL_CreateColorCursor(s, 0, 0);
+  if (!c) {
+    SDL_FreeSurface(s);
+    return;
+  }
+  SDL_SetCursor(c);
+  if (cursor) SDL_FreeCursor(cursor);
+  if (cursorSurface) SDL_FreeSurface(cursorSurface);
+  cursor = c;
+  cursorSurface = s;
+  cursorScale = k;
+}
+
+void App::GetCursorPos(int& x, int& y) const {
+  x = impl_->mouseX;
+  y = impl_->mouseY;
+}
+
+}  // namespace plat
