@@ -51,6 +51,10 @@ bool WriteInPlace(const std::string& path, const Bytes& data) {
   Bytes full = data;
   if (auto old = ReadFileBytes(path); old && old->size() > data.size())
     full.insert(full.end(), old->begin() + long(data.size()), old->end());
+  return ReplaceFile(path, full);
+}
+
+bool ReplaceFile(const std::string& path, const Bytes& full) {
   std::string tmp = path + ".new";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;

@@ -21,6 +21,10 @@ std::optional<Bytes> ReadFileBytes(const std::string& path, size_t limit = 64u <
 // untouched).
 bool WriteInPlace(const std::string& path, const Bytes& data);
 
+// Replaces the whole file with `data`, crash-safe in the same way. False when it could not be
+// written (the old file is then untouched).
+bool ReplaceFile(const std::string& path, const Bytes& data);
+
 bool RemoveFile(const std::string& path);
 
 // Little-endian readers over a byte buffer; a read past the end fails and leaves the value.
