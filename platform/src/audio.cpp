@@ -4,10 +4,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <unordered_map>
 
+#include "limiter.h"
 #include "platform/system.h"
 
 namespace plat {
@@ -21,8 +23,10 @@ constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 struct Device {
   bool open = false;
   bool subsystem = false;  // SDL's audio is up, even when no device could be opened
+  std::unique_ptr<Limiter> limiter;
   ~Device() {
     if (open) {
+      Mix_SetPostMix(nullptr, nullptr);
       Mix_HaltChannel(-1);
       Mix_HaltMusic();
       Mix_CloseAudio();
@@ -47,6 +51,12 @@ std::shared_ptr<Device> OpenDevice() {
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return d;
   Mix_AllocateChannels(kChannels);
   Mix_ReserveChannels(1);
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_S16SYS && channels <= 8) {
+    d->limiter = std::make_unique<Limiter>(channels, rate);
+    Mix_SetPostMix(Limiter::PostMix, d->limiter.get());
+  }
   d->open = true;
   return d;
 }
@@ -105,7 +115,9 @@ class Effects : public SoundComponent {
   int32_t Duplicate(int32_t& handle) override {
     auto it = handles_.find(handle);
     if (it == handles_.end()) return 0;
-    handles_[next_] = it->second;
+    Handle copy = it->second;
+    copy.channel = 0;
+    handles_[next_] = copy;
     return next_++;
   }
   void SetVolume(int32_t& handle, int32_t& volume) override {
@@ -115,6 +127,10 @@ class Effects : public SoundComponent {
   void Play(int32_t& handle, int32_t) override {
     auto it = handles_.find(handle);
     if (!dev_->open || it == handles_.end()) return;
+    // A handle that still sounds is left to sound: asked for again every frame (a ufo's touch,
+    // a scrape along a wall) it goes on as one voice instead of piling up copies of itself.
+    // Duplicated handles are voices of their own.
+    if (const int was = it->second.channel; was > 0 && owner_[was] == handle && Mix_Playing(was)) return;
     // A free channel if there is one, else the next in turn (the oldest sound is cut).
     int ch = -1;
     for (int i = 1; i < kChannels && ch < 0; ++i)
@@ -124,14 +140,18 @@ class Effects : public SoundComponent {
       Mix_HaltChannel(ch);
     }
     Mix_Volume(ch, (it->second.volume * MIX_MAX_VOLUME + 50) / 100);
-    Mix_PlayChannel(ch, it->second.chunk.get(), 0);
+    if (Mix_PlayChannel(ch, it->second.chunk.get(), 0) < 0) return;
+    owner_[ch] = handle;
+    it->second.channel = ch;
   }
 
  private:
   struct Handle {
     Chunk chunk;
     int volume = 100;
+    int channel = 0;  // where it last played (0: nowhere yet)
   };
+  std::array<int32_t, kChannels> owner_{};  // the handle each channel last played
   std::shared_ptr<Device> dev_;
   std::map<int32_t, Handle> handles_;
   int32_t next_ = 1;
