@@ -205,3 +205,15 @@ TEST(StoryPictures, LetteringReadsInBothLanguages) {
   }
   EXPECT_GT(seen, 0);
 }
+
+// The caption's top is 140 below the middle of the screen: a picture painted in the middle
+// must be at most 280 high or the caption covers its bottom. Only hip.gif is taller, and it
+// stands on the caption line instead.
+TEST(StoryPictures, CentredPicturesEndAboveTheCaption) {
+  for (const char* name : kAllPictures) {
+    if (std::string(name) == "hip.gif") continue;
+    Picture p;
+    ASSERT_TRUE(Load(name, p)) << name;
+    EXPECT_LE(p.h, 280) << name;
+  }
+}
