@@ -4,8 +4,8 @@
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-gfx-dev
-  libgif-dev librsvg2-dev libfluidsynth-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-gfx-dev libfluidsynth-dev
+  libgif-dev librsvg2-dev
   timgm6mb-soundfont fonts-lato fonts-liberation2 fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick espeak-ng xdg-utils openbox

@@ -1,5 +1,6 @@
 // Sound through SDL_mixer: the front end's waves on one channel of their own, the game
-// screen's effect handles on the other channels, and MIDI songs behind MCI command strings.
+// screen's effect handles on the other channels, and MIDI songs behind MCI command strings,
+// rendered by our own synthesiser into the mixer's music stream.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -10,6 +11,7 @@
 #include <unordered_map>
 
 #include "limiter.h"
+#include "midi_synth.h"
 #include "platform/system.h"
 
 namespace plat {
@@ -41,11 +43,6 @@ std::shared_ptr<Device> OpenDevice() {
   auto d = std::make_shared<Device>();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return d;
   d->subsystem = true;
-  Mix_Init(MIX_INIT_MID);
-  if (SDL_RWops* f = SDL_RWFromFile(kSoundFont, "rb")) {
-    SDL_RWclose(f);
-    Mix_SetSoundFonts(kSoundFont);
-  }
   // Without a device the game plays silent. SDL's audio stays up until the end all the same:
   // taking it down waits for its device-watching thread, up to 0.1 s at start-up.
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return d;
@@ -160,47 +157,34 @@ class Effects : public SoundComponent {
 
 class Music : public Mci {
  public:
-  explicit Music(std::shared_ptr<Device> d) : dev_(std::move(d)) {}
+  explicit Music(std::shared_ptr<Device> d) : dev_(std::move(d)) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!dev_->open || !Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) return;
+    synth_ = std::make_unique<MidiSynth>(kSoundFont, rate);
+    channels_ = channels;
+    Mix_HookMusic(&Music::Pull, this);
+  }
   ~Music() override {
-    if (dev_->open) Mix_HaltMusic();
-    for (auto& [alias, m] : songs_) Mix_FreeMusic(m);
+    if (synth_) Mix_HookMusic(nullptr, nullptr);  // waits for a callback that runs
   }
   void SendString(const std::string& command) override {
     auto c = ParseMciCommand(command);
-    if (!c || !dev_->open) return;
-    auto it = songs_.find(c->alias);
-    if (c->verb == "open") {
-      if (it != songs_.end()) return;  // the alias is taken: MCI refuses
-      if (Mix_Music* m = Mix_LoadMUS(c->path.c_str())) songs_[c->alias] = m;
-      return;
-    }
-    if (it == songs_.end()) return;
-    if (c->verb == "play") {
-      // A stopped song goes on where it stopped; a finished or other one starts afresh.
-      if (current_ == c->alias && Mix_PlayingMusic()) {
-        if (Mix_PausedMusic()) Mix_ResumeMusic();
-        return;
-      }
-      if (Mix_PlayMusic(it->second, 1) == 0) {
-        Mix_ResumeMusic();
-        current_ = c->alias;
-      }
-    } else if (c->verb == "stop") {
-      if (current_ == c->alias && Mix_PlayingMusic()) Mix_PauseMusic();
-    } else if (c->verb == "close") {
-      if (current_ == c->alias) {
-        Mix_HaltMusic();
-        current_.clear();
-      }
-      Mix_FreeMusic(it->second);
-      songs_.erase(it);
-    }
+    if (!c || !synth_) return;
+    if (c->verb == "open") synth_->Open(c->alias, c->path);
+    else if (c->verb == "play") synth_->Play(c->alias);
+    else if (c->verb == "stop") synth_->Stop(c->alias);
+    else if (c->verb == "close") synth_->Close(c->alias);
   }
 
  private:
+  static void Pull(void* self, Uint8* stream, int len) {
+    auto* m = static_cast<Music*>(self);
+    m->synth_->Render(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)) / m->channels_, m->channels_);
+  }
   std::shared_ptr<Device> dev_;
-  std::map<std::string, Mix_Music*> songs_;
-  std::string current_;
+  std::unique_ptr<MidiSynth> synth_;
+  int channels_ = 2;
 };
 
 }  // namespace
