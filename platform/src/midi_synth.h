@@ -17,8 +17,9 @@ struct _fluid_player_t;
 namespace plat {
 
 // The music's level: the gain of the synthesiser's output before it is mixed with the
-// effects (FluidSynth's own default is 0.2).
-inline constexpr float kMusicSynthGain = 1.0f;
+// effects (FluidSynth's own default is 0.2). At this gain the songs, whose channel volumes the
+// composer sets, play at -20 LUFS, 4 LU and more under every effect (tools/mix measures it).
+inline constexpr float kMusicSynthGain = 1.24f;
 
 class MidiSynth {
  public:

@@ -1,31 +1,22 @@
 #include "song_render.h"
 
-#include <fluidsynth.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "midi_synth.h"
 
 namespace mix {
 namespace {
 
-constexpr double kRate = 44100;
+constexpr int kRate = 44100;
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-// SDL_mixer drives FluidSynth at this gain when the music volume is full, as the game leaves it.
-constexpr double kGameSynthGain = 1.2;
 
 uint32_t Be(const std::vector<uint8_t>& b, size_t at, int n) {
   uint32_t v = 0;
   for (int i = 0; i < n; ++i) v = v << 8 | b.at(at + i);
   return v;
-}
-
-struct RenderFilter {
-  fluid_synth_t* synth;
-  int solo;  // -1: every channel
-};
-
-int Filter(void* data, fluid_midi_event_t* event) {
-  auto* f = static_cast<RenderFilter*>(data);
-  const int type = fluid_midi_event_get_type(event);
-  if (f->solo >= 0 && type == 0x90 && fluid_midi_event_get_channel(event) != f->solo) return FLUID_OK;
-  return fluid_synth_handle_midi_event(f->synth, event);
 }
 
 }  // namespace
@@ -62,33 +53,68 @@ std::vector<std::pair<double, std::string>> SongSections(const std::vector<uint8
   return out;
 }
 
-// The song through FluidSynth and TimGM6mb at the game's gain, as 16-bit samples like the
-// game's player makes them; solo keeps the notes of one channel only.
-Stereo RenderSong(const std::string& path, int solo) {
-  fluid_settings_t* settings = new_fluid_settings();
-  fluid_settings_setnum(settings, "synth.sample-rate", kRate);
-  fluid_settings_setnum(settings, "synth.gain", kGameSynthGain);
-  fluid_synth_t* synth = new_fluid_synth(settings);
-  Stereo s;
-  s.rate = kRate;
-  if (fluid_synth_sfload(synth, kSoundFont, 1) != FLUID_FAILED) {
-    fluid_player_t* player = new_fluid_player(synth);
-    RenderFilter filter{synth, solo};
-    fluid_player_set_playback_callback(player, Filter, &filter);
-    fluid_player_add(player, path.c_str());
-    fluid_player_play(player);
-    std::vector<int16_t> buf(2 * 1024);
-    while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
-      fluid_synth_write_s16(synth, 1024, buf.data(), 0, 2, buf.data(), 1, 2);
-      for (size_t i = 0; i < 1024; ++i) {
-        s.l.push_back(buf[2 * i] / 32768.0f);
-        s.r.push_back(buf[2 * i + 1] / 32768.0f);
+std::vector<uint8_t> SoloNotes(std::vector<uint8_t> b, int channel) {
+  size_t at = 14;
+  while (at + 8 <= b.size()) {
+    const size_t end = std::min<size_t>(b.size(), at + 8 + Be(b, at + 4, 4));
+    const bool track = std::string(b.begin() + long(at), b.begin() + long(at + 4)) == "MTrk";
+    size_t i = at + 8;
+    at = end;
+    if (!track) continue;
+    auto varlen = [&] {
+      uint32_t v = 0;
+      for (uint8_t c = 0x80; c & 0x80 && i < end;) v = v << 7 | ((c = b[i++]) & 0x7f);
+      return v;
+    };
+    uint8_t status = 0;
+    while (i < end) {
+      varlen();
+      if (i >= end) break;
+      if (b[i] & 0x80) status = b[i++];
+      if (status == 0xff) {
+        ++i;  // the meta event's type
+        i += varlen();
+      } else if (status == 0xf0 || status == 0xf7) {
+        i += varlen();
+      } else {
+        const int kind = status >> 4, data = kind == 0xc || kind == 0xd ? 1 : 2;
+        if (kind == 0x9 && (status & 0x0f) != channel && i + 1 < end) b[i + 1] = 0;
+        i += size_t(data);
       }
     }
-    delete_fluid_player(player);
   }
-  delete_fluid_synth(synth);
-  delete_fluid_settings(settings);
+  return b;
+}
+
+// The song through the game's synthesiser, pulled in the sound device's blocks until it ends.
+Stereo RenderSong(const std::string& path, int solo) {
+  Stereo s;
+  s.rate = kRate;
+  std::string file = path;
+  if (solo >= 0) {
+    file = (std::filesystem::temp_directory_path() /
+            ("orvanto-solo-" + std::to_string(getpid()) + "-" + std::to_string(solo) + ".mid"))
+               .string();
+    const std::vector<uint8_t> bytes = SoloNotes(ReadFile(path), solo);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  }
+  {
+    plat::MidiSynth synth(kSoundFont, kRate);
+    if (synth.Open("song", file)) {
+      synth.Play("song");
+      if (synth.WaitReady(60)) {
+        std::vector<int16_t> buf(2 * 1024);
+        do {
+          synth.Render(buf.data(), 1024, 2);
+          for (size_t i = 0; i < 1024; ++i) {
+            s.l.push_back(buf[2 * i] / 32768.0f);
+            s.r.push_back(buf[2 * i + 1] / 32768.0f);
+          }
+        } while (synth.Sounding());
+      }
+    }
+  }
+  if (file != path) std::filesystem::remove(file);
   return s;
 }
 

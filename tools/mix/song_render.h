@@ -1,6 +1,6 @@
 #pragma once
-// The songs as the game plays them: rendered with FluidSynth and TimGM6mb at the gain SDL_mixer
-// gives it at full music volume, into 16-bit samples as the game's player makes them.
+// The songs as the game plays them: through the game's own synthesiser (platform/src/
+// midi_synth), at its gain and rate, into 16-bit stereo at 44.1 kHz as the sound device gets it.
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +11,9 @@ namespace mix {
 
 // solo: the MIDI channel (0-based) whose notes alone are played, or -1 for all.
 Stereo RenderSong(const std::string& path, int solo);
+// The song's bytes with every note of the other channels silenced (velocity 0), so that one
+// part can be heard alone with all the controllers of the song.
+std::vector<uint8_t> SoloNotes(std::vector<uint8_t> smf, int channel);
 // The section markers (meta event 6 of the first track), in seconds from the start.
 std::vector<std::pair<double, std::string>> SongSections(const std::vector<uint8_t>& smf);
 
