@@ -20,12 +20,18 @@ namespace {
 
 constexpr int kChannels = 32;  // channel 0 is the front end's, the rest the effects'
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// SDL_mixer sums the music and the channels in 16 bits and clamps what overflows. Every
+// source goes into the sum at 1 / kHeadroom (6 dB down), and the limiter makes the level up
+// again, so that a rare pile-up of loud moments is caught by the limiter instead of clipping
+// in the sum.
+constexpr int kHeadroom = 2;
 
 // The device, shared by the three players; closed when the last one goes.
 struct Device {
   bool open = false;
   bool subsystem = false;  // SDL's audio is up, even when no device could be opened
   std::unique_ptr<Limiter> limiter;
+  int scale = kHeadroom;  // the sources go into the sum at 1 / scale (1 without a limiter)
   ~Device() {
     if (open) {
       Mix_SetPostMix(nullptr, nullptr);
@@ -51,8 +57,10 @@ std::shared_ptr<Device> OpenDevice() {
   int rate = 0, channels = 0;
   Uint16 format = 0;
   if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_S16SYS && channels <= 8) {
-    d->limiter = std::make_unique<Limiter>(channels, rate);
+    d->limiter = std::make_unique<Limiter>(channels, rate, Limiter::kCeilingDb, double(kHeadroom));
     Mix_SetPostMix(Limiter::PostMix, d->limiter.get());
+  } else {
+    d->scale = 1;
   }
   d->open = true;
   return d;
@@ -81,7 +89,7 @@ class Waves : public WavePlayer {
       it = cache_.emplace(path, LoadChunk(path)).first;
     }
     if (!it->second) return;
-    Mix_Volume(0, MIX_MAX_VOLUME);
+    Mix_Volume(0, MIX_MAX_VOLUME / dev_->scale);
     if (Mix_PlayChannel(0, it->second.get(), 0) < 0) return;
     if (!async)
       while (Mix_Playing(0)) SDL_Delay(5);
@@ -136,7 +144,7 @@ class Effects : public SoundComponent {
       ch = 1 + (turn_++ % (kChannels - 1));
       Mix_HaltChannel(ch);
     }
-    Mix_Volume(ch, (it->second.volume * MIX_MAX_VOLUME + 50) / 100);
+    Mix_Volume(ch, std::max(1, (it->second.volume * MIX_MAX_VOLUME / dev_->scale + 50) / 100));
     if (Mix_PlayChannel(ch, it->second.chunk.get(), 0) < 0) return;
     owner_[ch] = handle;
     it->second.channel = ch;
@@ -180,7 +188,11 @@ class Music : public Mci {
  private:
   static void Pull(void* self, Uint8* stream, int len) {
     auto* m = static_cast<Music*>(self);
-    m->synth_->Render(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)) / m->channels_, m->channels_);
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    const int n = len / int(sizeof(int16_t));
+    m->synth_->Render(samples, n / m->channels_, m->channels_);
+    if (const int scale = m->dev_->scale; scale > 1)
+      for (int i = 0; i < n; ++i) samples[i] = int16_t(samples[i] / scale);
   }
   std::shared_ptr<Device> dev_;
   std::unique_ptr<MidiSynth> synth_;

@@ -10,7 +10,10 @@ namespace plat {
 class Limiter {
  public:
   static constexpr int kLookahead = 64;  // frames, 1.5 ms at 44.1 kHz
-  Limiter(int channels, double rate, double ceilingDb = -1.2);
+  static constexpr double kCeilingDb = -1.2;
+  // makeup: the gain the input is given first (the mixer sums its sources that much lower,
+  // for headroom); the ceiling holds on what comes out.
+  Limiter(int channels, double rate, double ceilingDb = kCeilingDb, double makeup = 1.0);
   ~Limiter();
   // Limits interleaved 16-bit frames in place; the output lags the input by kLookahead - 1 frames.
   void Run(int16_t* samples, int frames);
@@ -21,13 +24,14 @@ class Limiter {
   long FramesLimited() const { return limited_; }
   // Times the gain left full: each loud moment the guard caught, its release tail included.
   long Engagements() const { return engagements_; }
-  // Frames that reached the limiter already at full scale: the mixer's sum had overflowed.
+  // Frames that reached the limiter already at full scale: the mixer's sum had overflowed
+  // (with a make-up of 2, the sources together had reached +6 dBFS).
   long FramesClipped() const { return clipped_; }
   double DeepestDb() const;
 
  private:
   int channels_;
-  double ceiling_, release_;
+  double ceiling_, makeup_, release_;
   std::vector<int16_t> delay_;   // kLookahead frames of input, a ring
   std::vector<double> need_;     // the gain each of those frames needs, same ring
   std::vector<double> smooth_;   // the released gains the output is averaged from, a ring

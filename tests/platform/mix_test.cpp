@@ -68,6 +68,22 @@ TEST(Limiter, HoldsPeaksUnderTheCeilingOnBothSidesAndLetsGoAfterwards) {
   for (size_t i = back; i < out.size(); ++i) ASSERT_NEAR(out[i], in[i - lag], 2) << i;
 }
 
+TEST(Limiter, MakesUpTheMixersHeadroomAndHoldsWhatWouldHaveOverflowed) {
+  // The mixer sums its sources at half level; the limiter doubles them back.
+  plat::Limiter l(2, 44100, plat::Limiter::kCeilingDb, 2.0);
+  std::vector<int16_t> in = Tone(0.3, 10000, -6000);
+  const size_t quiet = in.size();
+  const std::vector<int16_t> loud = Tone(0.3, 24000, 12000);  // twice that is +3.3 dBFS
+  in.insert(in.end(), loud.begin(), loud.end());
+  const std::vector<int16_t> out = Limited(l, in);
+  const size_t lag = 2 * (plat::Limiter::kLookahead - 1);
+  for (size_t i = lag; i < quiet; ++i) ASSERT_EQ(out[i], 2 * in[i - lag]) << i;
+  for (size_t i = quiet; i < out.size(); ++i) ASSERT_LE(std::abs(out[i]), kCeiling + 1) << i;
+  EXPECT_EQ(l.Engagements(), 1);
+  EXPECT_NEAR(l.DeepestDb(), 20 * std::log10(kCeiling / 48000.0), 0.05);
+  EXPECT_EQ(l.FramesClipped(), 0);
+}
+
 TEST(Limiter, ANoisyClippedMixNeverComesOutAtFullScale) {
   plat::Limiter l(2, 44100);
   std::vector<int16_t> in;
