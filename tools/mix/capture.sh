@@ -2,7 +2,8 @@
 # Records the game's own output with SDL's disk audio driver (raw 16-bit stereo at 44.1 kHz,
 # the device the game opens) and measures each recording: no sample may reach full scale and
 # the peaks stay at or under -1 dBFS (a second of ufo contact, alone, under -3 dBFS).
-#   tools/mix/capture.sh BUILD OUT          the full set: start-up and menu 30 s, a world with
+#   tools/mix/capture.sh BUILD OUT          the full set: the table of songs and effects
+#                                            (orvanto_mix table), then start-up and menu 30 s, a world with
 #                                            thrust into the walls and fire 30 s, ufo contact
 #                                            10 s, a bomb going off over the music
 #   tools/mix/capture.sh BUILD OUT --short  a few seconds of start-up and menu (make check)
@@ -43,6 +44,10 @@ if [ "$short" = "--short" ]; then
   run menu -1 4
   exit $failed
 fi
+
+# The songs and the effects as made, against each other.
+"$tools/orvanto_mix" table "$game" || failed=1
+echo
 
 scene menu
 run menu -1 30

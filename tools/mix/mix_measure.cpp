@@ -1,8 +1,8 @@
 // Measures the game's sound as a player hears it.
 //   orvanto_mix capture FILE [PEAK_DB]   a capture of the game's output (raw 16-bit stereo at
 //                                         44.1 kHz, as SDL's disk driver writes it): peak, clips,
-//                                         loudness; fails when a sample clips or the peak is above
-//                                         PEAK_DB (default -1)
+//                                         loudness; fails when a sample clips, the peak is above
+//                                         PEAK_DB (default -1) or the capture is nearly silent
 //   orvanto_mix over FILE                how far a capture's loudest 0.4 s stands over its median
 //   orvanto_mix effects GAME_DIR LUFS    the effect table alone, against a given music level
 //   orvanto_mix table GAME_DIR           renders every song as the game plays it and measures the
@@ -29,6 +29,7 @@ constexpr double kRisePerSecond = 3;   // dB a second the short-term loudness ma
 constexpr double kPartSpread = 12;     // LU a part may sit under the melody
 constexpr double kEffectMargin = 4;    // LU an effect at volume 100 sits above the music
 constexpr double kHighPassDrop = 6;    // LU an effect may lose through a 250 Hz high-pass
+constexpr double kAudibleLufs = -40;   // a capture under this holds no real sound
 
 int Capture(const std::string& path, double limit) {
   const std::vector<uint8_t> bytes = mix::ReadFile(path);
@@ -42,6 +43,11 @@ int Capture(const std::string& path, double limit) {
   std::printf("%-28s %6.1f s  peak %6.1f dBFS  clipped %5ld  integrated %6.1f LUFS  loudest 3 s %6.1f LUFS\n",
               path.substr(path.find_last_of('/') + 1).c_str(), s.Seconds(), peak, clipped, mix::Integrated(s),
               mix::MaxLoudness(s, 3));
+  // Every case has sound: near silence means the music or the effects never reached the device.
+  if (mix::Integrated(s) < kAudibleLufs) {
+    std::fprintf(stderr, "orvanto_mix: %s is nearly silent\n", path.c_str());
+    return 1;
+  }
   return clipped == 0 && peak <= limit ? 0 : 1;
 }
 
