@@ -24,7 +24,8 @@ scene() {
   rm -rf "$dir"
   mkdir -p "$dir/config"
   for f in "$game"/*; do ln -s "$f" "$dir/"; done
-  rm -f "$dir"/{orvanto,orvanto2.ini,orvanto.ini,orvanto.sav,orvanto.hig,tempfile.tmp}
+  # What the game or a scene writes is the copy's own: never a link into the game folder.
+  rm -f "$dir"/{orvanto,orvanto2.ini,orvanto.ini,orvanto.sav,orvanto.hig,tempfile.tmp,world1.wld}
   cp "$game/orvanto" "$dir/orvanto"  # the program finds its data beside itself
 }
 

@@ -5,6 +5,7 @@
 // Usage: orvanto_mix_scenes <scene> <scene folder>   (scene: walls, ufo, bomb)
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -34,6 +35,8 @@ std::string RoomWorld(const std::string& state, int lo, int hi, const std::vecto
 }
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  // A link into the game folder is replaced, not written through.
+  std::filesystem::remove(path);
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return bool(out);
