@@ -67,7 +67,7 @@ void BM_DrawMapPass(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawMapPass);
 
-// The background and tiles of the map pass drawn the original's way: every keyed tile through
+// The background and tiles of the map pass drawn the naive way: every keyed tile through
 // the mask method with its work pictures (barrels and rules left out).
 void BM_DrawMapPassNaive(benchmark::State& state) {
   if (!HaveData(state)) return;
@@ -94,7 +94,7 @@ void BM_DrawMapPassNaive(benchmark::State& state) {
         if (img.Empty()) continue;
         int x = Nearest(45.0 * c - g.shipX + W / 2.0), y = Nearest(45.0 * r - g.shipY + H / 2.0);
         if (g.IsSolidTile(c, r)) pic.Blit(img, x, y);
-        else bench::MaskMethodBlit(pic, img, x, y, Form1::keyColour);
+        else bench::MaskMethodBlit(pic, img, x, y, keyColour);
       }
     benchmark::ClobberMemory();
   }

@@ -9,9 +9,6 @@
 namespace {
 
 constexpr double pi = std::numbers::pi;
-constexpr plat::Rgb keyColour = plat::RGB(255, 0, 128);
-
-int16_t Saturate16(int32_t v) { return int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
 
 // Beyond the edge of the map counts as wall.
 bool SolidAt(const Form1& f, float c, float r) {

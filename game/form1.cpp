@@ -161,7 +161,7 @@ void Form1::Begin(const std::string& Level, int16_t LevelNr, uint8_t H0P1, int16
   for (float& x : shotX) x = -1;
   shieldTime = -126;
   stunTime = -126;
-  rivalX = noRival;
+  rivalX = kNoRival;
   paused = false;
   if (!LaadWereld(Level)) {
     // A world that cannot be read is lost at once: the next second tick shows the failure panel
@@ -175,7 +175,7 @@ void Form1::FrameTick() {
   if (!clock) return;
   // Frames start 0.04 s apart; the absolute difference lets a backwards jump (midnight)
   // through at once instead of stalling.
-  // Two switches for the benchmarks only: ORVANTO_SPIN_PACING=1 paces like the original (a
+  // Two switches for the benchmarks only: ORVANTO_SPIN_PACING=1 is busy-wait pacing (a
   // 1 ms timer and a busy wait on the clock), ORVANTO_FRAME_LOG=path logs each frame's start.
   static const bool spin = [] {
     const char* v = std::getenv("ORVANTO_SPIN_PACING");
@@ -213,23 +213,23 @@ void Form1::FrameTick() {
 }
 
 void Form1::RunFrame() {
-  if (worldState >= -6 && worldState <= 0) {
+  if (InBlast(worldState)) {
     // The bomb goes off: only the shaking snapshot and the instruments are drawn.
     if (!BlastDisplay()) return;
   } else {
-    bool ending = (worldState >= -300 && worldState <= -294) || (worldState >= -406 && worldState <= -400);
-    if (ending) arrowKeyDown[37] = arrowKeyDown[38] = arrowKeyDown[39] = false;
+    if (InDestruction(worldState) || InSuccess(worldState))
+      arrowKeyDown[plat::vk::Left] = arrowKeyDown[plat::vk::Up] = arrowKeyDown[plat::vk::Right] = false;
     if (stunTime < 1) StepFlight();
     DrawMapPass();
-    if (rivalX != noRival) StepRivalMissiles();
+    if (rivalX != kNoRival) StepRivalMissiles();
     StepMissiles();
     StepHunters();
     StepShots();
     if (ufoCount > 0) StepUfos();
     if (CheckShipCollision()) CollisionResponse();
-    if (rivalX != noRival) StepRival();
+    if (rivalX != kNoRival) StepRival();
     PushTrail();
-    if (!(worldState >= -300 && worldState <= -294)) DrawShip();
+    if (!InDestruction(worldState)) DrawShip();
     UpdateSafeTile();
     ExitTest();
   }

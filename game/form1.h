@@ -37,7 +37,12 @@ constexpr int16_t stateCompleted = -400;
 constexpr int16_t stateCompletedDone = -406;
 constexpr int16_t stateStopped = -32000;
 constexpr int16_t stateNoWorld = -32766;
-constexpr float noRival = -12600.0f;
+constexpr float kNoRival = -12600.0f;  // rivalX of a world without a rival
+
+// The stretches of worldState that the frame treats alike.
+constexpr bool InBlast(int16_t s) { return s >= stateBombFailed && s <= stateBombBlast; }
+constexpr bool InDestruction(int16_t s) { return s >= stateDestroyedFailed && s <= stateDestroyed; }
+constexpr bool InSuccess(int16_t s) { return s >= stateCompletedDone && s <= stateCompleted; }
 
 constexpr int kMissiles = 26, kHunters = 26, kShots = 266, kRivalMissiles = 26, kUfos = 10, kTrail = 10;
 
@@ -78,7 +83,7 @@ class Form1 : public plat::Screen, public GameScreen {
   int32_t worldColour = 0;       // 0x00BBGGRR
   std::string backgroundFile;
   int16_t worldState = stateNoWorld;
-  float rivalX = noRival, rivalY = 0, rivalAngle = 0, rivalVelX = 0, rivalVelY = 0;
+  float rivalX = kNoRival, rivalY = 0, rivalAngle = 0, rivalVelX = 0, rivalVelY = 0;
   int16_t rivalHealth = 100;
   float rivalThrustAccel = 0, rivalTurnDivisor = 9, rivalMissileSpeed = 10, rivalArmourFactor = 1;
   uint8_t ufoCount = 0;
@@ -120,7 +125,6 @@ class Form1 : public plat::Screen, public GameScreen {
   plat::Picture snapshot;  // the snapshot, also kept in memory
   bool snapshotInMemory = false;
   bool blastLoaded = false;  // EchtTemp holds the snapshot of the running blast
-  static constexpr plat::Rgb keyColour = plat::RGB(255, 0, 128);
   static constexpr plat::Rgb kExploBack = plat::RGB(192, 192, 255);  // background of the blast pictures
   // collisionMask[f][px][py], f = 1..72, px, py = 0..99; set = opaque.
   std::vector<uint8_t> collisionMask;  // 73 * 100 * 100
@@ -170,8 +174,7 @@ class Form1 : public plat::Screen, public GameScreen {
   int ViewW() const { return Picture1.ScaleWidth(); }
   int ViewH() const { return Picture1.ScaleHeight(); }
 
-  // ---- Keyboard (keyboard.cpp)
-  void ApplyCheat(const std::string& code);
+  // ---- Keyboard and cheat codes (keyboard.cpp)
 
   // ---- Tile interactions (collision.cpp)
   bool CheckShipCollision();

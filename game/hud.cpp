@@ -70,7 +70,7 @@ void Form1::DrawHud() {
   DestructionTest();
 
   DrawHealthPanel(Picture3, health);
-  if (rivalX != noRival) {
+  if (rivalX != kNoRival) {
     DrawHealthPanel(Picture4, rivalHealth);
   } else {
     Picture4.pic.Clear(Picture4.backColor);

@@ -46,7 +46,7 @@ float Form1::HeadingTo(float px, float py) const {
 }
 
 void Form1::StepRival() {
-  if (rivalX == noRival) return;
+  if (rivalX == kNoRival) return;
   bool turnLeft = false, thrust = false, turnRight = false;
 
   // 1. Choose the controls. The clock adds a jitter of at most a pixel to the distances.
@@ -135,6 +135,6 @@ void Form1::StepRival() {
   if (rivalHealth < 1 && worldState >= -293) {
     worldState = stateCompleted;
     PlaySound(snd.sndWellDone, 100);
-    rivalX = noRival;
+    rivalX = kNoRival;
   }
 }

@@ -150,7 +150,7 @@ bool Form1::BlastDisplay() {
 }
 
 void Form1::EndOfWorldTexts() {
-  if (worldState >= stateDestroyedFailed && worldState <= stateDestroyed) {
+  if (InDestruction(worldState)) {
     if (worldState == stateDestroyed) {
       PlaySound(snd.sndDamage, 100);
       worldState = -295;
@@ -172,7 +172,7 @@ void Form1::EndOfWorldTexts() {
       Picture1.currentY = 152;
       PrintOutlined("GAME OVER");
     }
-  } else if (worldState >= stateCompletedDone && worldState <= stateCompleted) {
+  } else if (InSuccess(worldState)) {
     SetViewFont(36, true);
     Picture1.currentX = 48;
     Picture1.currentY = 152;

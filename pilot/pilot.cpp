@@ -333,7 +333,7 @@ InputRecord Pilot::Step(const Form1& g) {
   ++frame_;
   ++sinceReplan_;
   const bool exitOpen = g.worldState >= stateBombDefused && !TilesOf(g, tile::Exit).empty();
-  Control c = (g.rivalX != noRival && !exitOpen) ? Duel(g) : Travel(g);
+  Control c = (g.rivalX != kNoRival && !exitOpen) ? Duel(g) : Travel(g);
 
   // In contact with a wall the game puts the vehicle back every frame and undoes its turn, so
   // it sits still. Only a turn that frees the nose is kept: turn the nose away from the tile

@@ -94,7 +94,7 @@ RunResult Fly(Form1& game, int maxFrames, bool trace, bool traceAll) {
       std::fprintf(stderr, "f%5d pos %7.1f %7.1f vel %5.2f %5.2f ang %6.2f hp %4d st %6d keys %d %s\n", frame,
                    game.shipX, game.shipY, game.shipVelX, game.shipVelY, game.shipAngle, game.health, game.worldState,
                    game.keys, pilot.Status().c_str());
-      if (game.rivalX != noRival)
+      if (game.rivalX != kNoRival)
         std::fprintf(stderr, "      rival %7.1f %7.1f hp %d\n", game.rivalX, game.rivalY, game.rivalHealth);
     }
     lastHealth = game.health;

@@ -40,7 +40,7 @@ TEST_F(WorldTest, BeginSetsTheHeroesHandlingAndFreesEveryPool) {
     EXPECT_EQ(game->stunTime, -126);
     EXPECT_EQ(game->keys, 0);
     EXPECT_FALSE(game->paused);
-    EXPECT_EQ(game->rivalX, noRival);
+    EXPECT_EQ(game->rivalX, kNoRival);
     EXPECT_EQ(game->score, -208);  // a cheater's score is carried on
     EXPECT_EQ(game->health, 100);
   }
@@ -272,7 +272,7 @@ TEST_F(WorldTest, TileImagesAreShadedInTheWorldColour) {
 }
 
 TEST_F(WorldTest, TheDoorPictureIsKeyedOntoTheWall) {
-  plat::Picture door(45, 45, Form1::keyColour);
+  plat::Picture door(45, 45, plat::RGB(255, 0, 128));
   door.FillBox(10, 10, 20, 20, plat::RGB(0, 0, 255));
   ASSERT_TRUE(door.SaveBmp(Path("door.gif")));  // pictures load by content, whatever the name
   Start(WorldFile());

@@ -177,7 +177,7 @@ TEST_F(RivalTest, BeatenInTheMissileStepItStillFliesDrawsAndFiresOnce) {
   EXPECT_EQ(form->rivalHealth, -5);
 
   form->StepRival();
-  EXPECT_EQ(form->rivalX, noRival);
+  EXPECT_EQ(form->rivalX, kNoRival);
   EXPECT_EQ(form->worldState, stateCompleted);
   EXPECT_EQ(Plays(form->snd.sndWellDone), 1);
   EXPECT_EQ(form->rivalMissileX[0], 923);  // fired from where it flew to
@@ -202,7 +202,7 @@ TEST_F(RivalTest, BeatenOnlyWhileTheWorldIsStillInPlay) {
     form->worldState = c.state;
     form->rivalHealth = 0;
     form->StepRival();
-    EXPECT_EQ(form->rivalX == noRival, c.beaten);
+    EXPECT_EQ(form->rivalX == kNoRival, c.beaten);
     EXPECT_EQ(form->worldState, c.beaten ? stateCompleted : c.state);
   }
 }

@@ -35,7 +35,7 @@ class RulesTest : public ::testing::Test {
     f.shipX = 922, f.shipY = 922, f.shipVelX = 0, f.shipVelY = 0;
     f.shipAngle = float(kPi / 2);
     f.safeTileX = 20, f.safeTileY = 20;
-    f.rivalX = noRival;
+    f.rivalX = kNoRival;
     f.ufoCount = 0;
     for (float& x : f.missileX) x = -1;
     for (float& x : f.hunterX) x = -1;

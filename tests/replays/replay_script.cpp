@@ -346,7 +346,7 @@ int Pilot(const std::string& routePath, const std::string& folder) {
       for (int n = 0; n < st.frames; ++n) {
         const Form1& f = *g.form1;
         // Won, or destroyed: nothing more to hunt.
-        if (f.rivalX == noRival || f.worldState <= stateDestroyed) break;
+        if (f.rivalX == kNoRival || f.worldState <= stateDestroyed) break;
         unsigned keys = HuntKeys(f, st.still);
         out.Hold(keys);
         g.Run(kb.Frame(keys));
