@@ -238,5 +238,3 @@ void Form1::RunFrame() {
   DrawHud();
 }
 
-void Form1::PlaySound(int32_t SoundIndex, int32_t SoundVolume) { snd.PlaySound(trans, SoundIndex, SoundVolume); }
-void Form1::PlaySoundRef(int32_t SoundIndex, int32_t& SoundVolume) { snd.PlaySound(trans, SoundIndex, SoundVolume); }

@@ -13,8 +13,10 @@
 //   ufos.cpp         StepUfos, PushTrail
 //   rival.cpp        StepRival, TurnsClockwise, HeadingTo
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "audio/sound_bank.h"
@@ -222,9 +224,14 @@ class Form1 : public plat::Screen, public GameScreen {
   };
   HudText hudBomb, hudScore, hudKeys;
 
-  // Sound through the bank.
-  void PlaySound(int32_t SoundIndex, int32_t SoundVolume);
-  void PlaySoundRef(int32_t SoundIndex, int32_t& SoundVolume);
+  // Sound through the bank. SoundVolume is taken by reference: a variable handed in holds the
+  // volume that was played (a volume of 0 or less is raised to 1); a plain number such as 100
+  // binds to a temporary.
+  template <class Volume>
+    requires std::same_as<std::remove_cvref_t<Volume>, int32_t>
+  void PlaySound(int32_t SoundIndex, Volume&& SoundVolume) {
+    snd.PlaySound(trans, SoundIndex, SoundVolume);
+  }
 
   Trans& trans;
 };

@@ -105,7 +105,7 @@ TEST_F(StateTest, TheSoundBankLoadsInOrderAndCyclesTheRocketVoices) {
   EXPECT_EQ(played[10], s.sndRocket[1]);
 
   int32_t volume = -7;
-  game->PlaySoundRef(s.sndPick, volume);
+  game->PlaySound(s.sndPick, volume);  // the caller's variable is raised
   EXPECT_EQ(volume, 1);
   EXPECT_EQ(fakes.effects.calls[fakes.effects.calls.size() - 2].value, 1);
   trans.soundOn = 0;
