@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -120,12 +121,30 @@ TEST_F(Shell, SettingsMissingOrShortKeepDefaults) {
   EXPECT_EQ(trans.ReadHeroPick(), 1);  // missing orvanto.ini: the first hero's tab
 }
 
-TEST(Texts, NumberTextAndPickText) {
-  EXPECT_EQ(Trans::NumberText(0), " 0");
-  EXPECT_EQ(Trans::NumberText(5), " 5");
-  EXPECT_EQ(Trans::NumberText(-126), "-126");
-  EXPECT_EQ(Trans::NumberText(1234), " 1234");
-  EXPECT_EQ(Trans::NumberText(37.0f), " 37");  // whole-number times show no decimals
+TEST(Texts, NumberTextWritesPlainDecimals) {
+  const struct {
+    double n;
+    const char* text;
+  } cases[] = {
+      {0, " 0"},
+      {5, " 5"},
+      {-126, "-126"},
+      {1234, " 1234"},
+      {37.0f, " 37"},                     // whole-number times show no decimals
+      {1234567.5f, " 1234567.5"},         // not " 1.23457e+06"
+      {16777216.0f, " 16777216"},         // the first float past which not every whole number exists
+      {4294967296.0f, " 4294967296"},     // a huge time from a file, still in digits
+      {0.1f, " 0.1"},                     // a float's own digits, not its double's tail
+      {-2.25, "-2.25"},
+      {-0.0, " 0"},
+      {std::nan(""), " ?"},  // damaged times from a file
+      {INFINITY, " ?"},
+      {-INFINITY, " ?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Trans::NumberText(c.n), c.text) << c.n;
+}
+
+TEST(Texts, PickText) {
   Trans t;
   t.language = 0;
   EXPECT_EQ(t.PickText("ja", "yes"), "yes");
