@@ -29,7 +29,8 @@ std::unique_ptr<Clock> MakeSystemClock();
 std::unique_ptr<Random> MakeRandom(Clock& clock);  // a small fast generator, reseeded from `clock`
 
 // Front-end waves played by file name on one channel: asynchronous cuts the previous one,
-// synchronous waits until it ends. Missing files play nothing.
+// synchronous waits until it ends. A file that is missing or cannot be played sounds a short
+// default tone instead.
 class WavePlayer {
  public:
   virtual ~WavePlayer() = default;
