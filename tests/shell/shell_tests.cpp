@@ -5,10 +5,12 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/files.h"
 #include "shell/lifecycle.h"
+#include "shell/screen_set.h"
 #include "shell/trans.h"
 #include "support/fakes.h"
 
@@ -255,4 +257,24 @@ TEST(Folders, SeparatorAndDataFolder) {
 TEST(Files, BareNamesOnly) {
   for (const char* ok : {"space01.jpg", "end2.dat", "SH1 3.bmp"}) EXPECT_TRUE(plat::IsBareFileName(ok)) << ok;
   for (const char* bad : {"", "..", "../x.gif", "a/b.gif", "/etc/passwd", "c:x", "a\\b"}) EXPECT_FALSE(plat::IsBareFileName(bad)) << bad;
+}
+
+// Shut-down step 5: the story screen, the game screen and the front end are unloaded in that
+// order when the program ends.
+namespace {
+std::vector<std::string> unloaded;
+template <int N>
+struct ProbeScreen {
+  explicit ProbeScreen(Trans&) {}
+  ~ProbeScreen() { unloaded.push_back(N == 0 ? "story" : N == 1 ? "game" : "front end"); }
+};
+}  // namespace
+
+TEST(ShutDownOrder, TheStoryThenTheGameScreenThenTheFrontEndAreUnloaded) {
+  unloaded.clear();
+  {
+    Trans trans;
+    ScreenSet<ProbeScreen<0>, ProbeScreen<1>, ProbeScreen<2>> screens(trans);
+  }
+  EXPECT_EQ(unloaded, (std::vector<std::string>{"story", "game", "front end"}));
 }
