@@ -220,7 +220,7 @@ BENCHMARK(BM_DialOnePass);
 void BM_DialOnePassNaive(benchmark::State& state) {
   plat::Picture view(429, 429, plat::RGB(64, 64, 64));
   for (auto _ : state) {
-    for (int i = 1; i <= 50; ++i) view.Circle(50, 378, i, g_ring[i]);
+    for (int i = 1; i <= 50; ++i) view.Circle(50, 378, i, g_ring[i], Form1::kDialPen);
     benchmark::ClobberMemory();
   }
 }

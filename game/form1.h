@@ -215,6 +215,7 @@ class Form1 : public plat::Screen, public GameScreen {
   // ---- HUD (hud.cpp)
   void DrawHud();
   void DrawHealthPanel(plat::PictureBox& panel, int16_t value);
+  static constexpr int kDialPen = 5;  // the map view's pen width, which the dial's rings keep
   static void FillRings(plat::Picture& pic, int cx, int cy, const plat::Rgb (&ring)[51]);
   // The status texts, rebuilt only when what they show changes (no text work per frame).
   struct HudText {

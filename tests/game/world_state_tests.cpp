@@ -412,19 +412,39 @@ TEST_F(StateTest, StatusLinesFollowTheStateScoreKeysAndLanguage) {
   EXPECT_EQ(game->hudKeys.text, "3 keys ");
 }
 
-TEST(SpeedDial, OnePassFillIsTheSameAsFiftyCircles) {
+TEST(SpeedDial, OnePassFillIsTheSameAsFiftyCirclesWithTheFivePixelPen) {
   plat::Rgb ring[51] = {};
   for (int i = 1; i <= 50; ++i) ring[i] = plat::RGB(i * 5, 255 - i, i);
   // Also next to an edge, where the dial is cut off.
   for (auto [cx, cy] : {std::pair{50, 378}, {20, 415}}) {
     plat::Picture fast(429, 429, plat::RGB(1, 2, 3)), slow(429, 429, plat::RGB(1, 2, 3));
     Form1::FillRings(fast, cx, cy, ring);
-    for (int i = 1; i <= 50; ++i) slow.Circle(cx, cy, i, ring[i]);
+    for (int i = 1; i <= 50; ++i) slow.Circle(cx, cy, i, ring[i], 5);
     int differ = 0;
     for (int y = 0; y < 429; ++y)
       for (int x = 0; x < 429; ++x) differ += fast.GetPixel(x, y) != slow.GetPixel(x, y);
     EXPECT_EQ(differ, 0) << cx << "," << cy;
-    EXPECT_EQ(fast.GetPixel(cx, cy), plat::RGB(1, 2, 3));  // no circle of radius 0
+  }
+}
+
+// Each pixel takes the colour of the last ring over it: the centre that of ring 2 (rings 1 and
+// 2 both cover it), the rim rings 48..50 that of ring 50, out to radius 52.
+TEST(SpeedDial, TheDiscReachesRadius52AndTheLastRingWins) {
+  plat::Rgb ring[51] = {};
+  for (int i = 1; i <= 50; ++i) ring[i] = plat::RGB(i, 100, 200);
+  plat::Picture pic(200, 200, plat::RGB(0, 0, 0));
+  Form1::FillRings(pic, 100, 100, ring);
+  const struct {
+    int dx;
+    plat::Rgb colour;
+  } along[] = {
+      {0, plat::RGB(2, 100, 200)},  {1, plat::RGB(3, 100, 200)},   {10, plat::RGB(12, 100, 200)},
+      {47, plat::RGB(49, 100, 200)}, {48, plat::RGB(50, 100, 200)}, {52, plat::RGB(50, 100, 200)},
+      {53, plat::RGB(0, 0, 0)},
+  };
+  for (const auto& a : along) {
+    EXPECT_EQ(pic.GetPixel(100 + a.dx, 100), a.colour) << a.dx;
+    EXPECT_EQ(pic.GetPixel(100, 100 - a.dx), a.colour) << a.dx;
   }
 }
 
