@@ -164,9 +164,10 @@ void Form1::Begin(const std::string& Level, int16_t LevelNr, uint8_t H0P1, int16
   rivalX = kNoRival;
   paused = false;
   if (!LaadWereld(Level)) {
-    // A world that cannot be read is lost at once: the next second tick shows the failure panel
-    // instead of leaving a running game on a stale map.
-    worldState = stateDestroyedFailed;
+    // A world that cannot be read is lost at once, as if the player had quit it: the next
+    // second tick counts -299 on to -300 and shows the failure panel, instead of leaving a
+    // running game on a stale map.
+    worldState = kUnreadableWorld;
   }
 }
 

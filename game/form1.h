@@ -39,6 +39,7 @@ constexpr int16_t stateCompleted = -400;
 constexpr int16_t stateCompletedDone = -406;
 constexpr int16_t stateStopped = -32000;
 constexpr int16_t stateNoWorld = -32766;
+constexpr int16_t kUnreadableWorld = stateQuit;  // where Begin leaves a world it cannot read
 constexpr float kNoRival = -12600.0f;  // rivalX of a world without a rival
 
 // The stretches of worldState that the frame treats alike.

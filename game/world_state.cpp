@@ -4,10 +4,9 @@
 #include "platform/files.h"
 
 bool Form1::InCountdown() const {
-  // The bomb and the two end sequences count; -300 and -406 are where they stop and hand
-  // over, so no value ever runs on towards the bottom of the 16-bit range.
-  return worldState > stateBombFailed || (worldState <= stateDestroyed && worldState > stateDestroyedFailed) ||
-         (worldState <= stateCompleted && worldState > stateCompletedDone);
+  // Above the bomb's end and below the quiet no-bomb values. The sequences hand over at -6,
+  // -300 and -406, which hides the game screen, and the second tick counts nothing then.
+  return worldState > stateBombFailed || worldState < stateDestroyed + 1;
 }
 
 void Form1::SecondTick() {
@@ -21,7 +20,7 @@ void Form1::SecondTick() {
   if (!trans.ScreenShown(*this) || paused) return;
 
   totalTime = float(totalTime + 1.0);
-  if (InCountdown()) worldState = int16_t(worldState - 1);
+  if (InCountdown()) worldState = Saturate16(worldState - 1);  // the bottom of the range stays put
   if (worldState >= 0 && worldState <= 5) PlaySound(snd.sndPeep, 100);
 
   if (worldState == stateBombBlast) {

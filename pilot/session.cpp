@@ -151,7 +151,7 @@ RunResult PlayWorld(int world, int hero, const RunOptions& options) {
   game->Load();
   game->Begin(file, int16_t(world), uint8_t(hero), 0, 0);
   trans.ShowScreen(*game);
-  result.loaded = game->worldState != stateDestroyedFailed;
+  result.loaded = game->worldState != kUnreadableWorld;
 
   const RunResult flown = Fly(*game, options.maxFrames, options.trace, options.traceAll);
   result.won = flown.won;

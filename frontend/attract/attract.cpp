@@ -128,7 +128,7 @@ bool AttractMode::BeginWorld(int first) {
     int n = (first - 1 + k) % kWorlds + 1;
     game_.Begin(trans_.appFolder + "world" + std::to_string(n) + ".wld", int16_t(n), menu_.FirstHeroSelected() ? 0 : 1,
                 0, 0);
-    if (game_.worldState == stateDestroyedFailed) continue;  // no such world here
+    if (game_.worldState == kUnreadableWorld) continue;  // no such world here
     world_ = n;
     nextWorld = n % kWorlds + 1;
     frames_ = 0;

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool reads = size >= kFixed && std::memcmp(data, "WLD", 3) == 0;
   if (!reads) {
     FUZZ_CHECK(std::memcmp(before, f.tileMap, sizeof before) == 0);
-    FUZZ_CHECK(f.worldState == stateDestroyedFailed);
+    FUZZ_CHECK(f.worldState == -299);
   } else {
     for (int x = 0; x < 40; ++x)
       for (int y = 0; y < 40; ++y) FUZZ_CHECK(f.tileMap[x][y] < tile::kCodes && !IsMarker(f.tileMap[x][y]));

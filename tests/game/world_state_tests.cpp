@@ -232,20 +232,27 @@ TEST_F(StateTest, PauseFreezesEveryCountdownAndPlayTime) {
   EXPECT_EQ(game->stunTime, 1);
 }
 
-TEST_F(StateTest, OnlyTheBombAndTheEndSequencesCountDown) {
+// The countdown rule is exact: one down when above -6 or below -293, else it stays put. Only
+// the bottom of the 16-bit range holds, where one more would wrap round to a bomb.
+TEST_F(StateTest, TheSecondTickCountsAboveMinusSixAndBelowMinus293) {
   struct Row {
-    int16_t state;
-    bool counts;
+    int16_t state, after;
   };
-  const Row rows[] = {{30, true},    {1, true},     {0, true},       {-5, true},      {-6, false},
-                      {-7, false},   {-126, false}, {-293, false},   {-294, true},    {-299, true},
-                      {-300, false}, {-301, false}, {-399, false},   {-400, true},    {-405, true},
-                      {-406, false}, {-407, false}, {-32000, false}, {-32766, false}, {-32768, false}};
+  const Row rows[] = {{30, 29},        {6, 5},          {2, 1},          {-5, -6},        {-6, -6},
+                      {-7, -7},        {-126, -126},    {-293, -293},    {-294, -295},    {-299, -300},
+                      {-301, -302},    {-399, -400},    {-400, -401},    {-405, -406},    {-407, -408},
+                      {-32000, -32001}, {-32766, -32767}, {-32768, -32768}};  // 0..-4: the bomb test
+  Start(WorldFile());
   for (Row r : rows) {
     game->worldState = r.state;
-    EXPECT_EQ(game->InCountdown(), r.counts) << r.state;
+    NextSecond();
+    EXPECT_EQ(game->worldState, r.after) << r.state;
+    trans.ShowScreen(*game);  // the hand-overs hide it
+    if (trans.menu) trans.HideScreen(trans.menu->View());
   }
-  // The story on top holds the world's clock as well.
+}
+
+TEST_F(StateTest, TheStoryOnTopHoldsTheWorldsClock) {
   WorldFile w;
   w.state = 20;
   Start(w);

@@ -150,13 +150,17 @@ TEST_F(WorldTest, AnUnreadableWorldKeepsTheMapAndEndsAsFailedAtTheNextTick) {
     game->Begin(path, 2, 0, 0, 0);
     EXPECT_EQ(game->getTile(9, 9), tile::Bomb);
     EXPECT_EQ(game->health, 40);
-    EXPECT_EQ(game->worldState, stateDestroyedFailed);
+    EXPECT_EQ(game->worldState, -299);  // lost, the FAILED panel one tick later
     fakes.clock.Advance(1.0);
     game->FrameTick();
     ASSERT_EQ(menu.log.size(), 1u);
     EXPECT_EQ(menu.log[0], "FAILED|You failed. Your space orvanto is destroyed. Try again.|-AGAIN-");
     EXPECT_FALSE(trans.ScreenShown(*game));
-    EXPECT_EQ(game->worldState, stateDestroyedFailed);  // it does not count on below the hand-over
+    EXPECT_EQ(game->worldState, -300);
+    fakes.clock.Advance(1.0);
+    game->FrameTick();
+    EXPECT_EQ(game->worldState, -300);  // the hidden screen counts no more
+    EXPECT_EQ(menu.log.size(), 1u);
   }
 }
 
