@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int y = 0; y < 40; ++y) FUZZ_CHECK(f.tileMap[x][y] < tile::kCodes && !IsMarker(f.tileMap[x][y]));
     FUZZ_CHECK(f.ufoCount <= kUfos);
     FUZZ_CHECK(f.health == 100);
-    // A name that is not a bare file name inside the game folder is never opened.
-    if (!plat::IsBareFileName(f.backgroundFile)) FUZZ_CHECK(f.BG.Empty());
+    // A name that does not stay inside the game folder is never opened.
+    if (!plat::IsNameInsideFolder(f.backgroundFile)) FUZZ_CHECK(f.BG.Empty());
   }
 
   // Fly: the screen shown, the clock running, keys from the tail.

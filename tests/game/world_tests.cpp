@@ -285,6 +285,29 @@ TEST_F(WorldTest, TheDoorPictureIsKeyedOntoTheWall) {
   EXPECT_EQ(At(game->Temper[15], 44, 30), 0u);
 }
 
+// A background may live in a folder inside the program folder, never outside it.
+TEST_F(WorldTest, ABackgroundNameIsRelativeToTheProgramFolderAndStaysInside) {
+  std::filesystem::create_directories(Path("sky"));
+  ASSERT_TRUE(plat::Picture(8, 8, plat::RGB(0, 0, 90)).SaveBmp(Path("sky/deep.bmp")));
+  ASSERT_TRUE(plat::Picture(8, 8, plat::RGB(90, 0, 0)).SaveBmp(dir.path + "../orvanto-outside.bmp"));
+  const struct {
+    const char* name;
+    bool shown;
+  } cases[] = {{"sky/deep.bmp", true},
+               {"sky/../sky/deep.bmp", false},
+               {"../orvanto-outside.bmp", false},
+               {"sky\\deep.bmp", false},
+               {"/tmp/orvanto-outside.bmp", false}};
+  for (const auto& c : cases) {
+    WorldFile w;
+    w.background = c.name;
+    Start(w);
+    EXPECT_EQ(game->BG.Empty(), !c.shown) << c.name;
+    EXPECT_EQ(game->backgroundFile, c.name);
+  }
+  std::remove((dir.path + "../orvanto-outside.bmp").c_str());
+}
+
 // The map pass as a whole against a stored checksum (ORVANTO_UPDATE_GOLDEN=1 rewrites it).
 TEST_F(WorldTest, MapPassMatchesTheGoldenPicture) {
   plat::Picture bg(30, 20, plat::RGB(0, 40, 0));

@@ -254,9 +254,14 @@ TEST(Folders, SeparatorAndDataFolder) {
   EXPECT_EQ(ChooseDataFolder(writable.path), writable.path);
 }
 
-TEST(Files, BareNamesOnly) {
-  for (const char* ok : {"space01.jpg", "end2.dat", "SH1 3.bmp"}) EXPECT_TRUE(plat::IsBareFileName(ok)) << ok;
-  for (const char* bad : {"", "..", "../x.gif", "a/b.gif", "/etc/passwd", "c:x", "a\\b"}) EXPECT_FALSE(plat::IsBareFileName(bad)) << bad;
+TEST(Files, NamesFromDataFilesStayInsideTheFolder) {
+  for (const char* ok : {"space01.jpg", "end2.dat", "SH1 3.bmp", "backgrounds/space01.jpg", "a/b/c.gif", "x..y.gif",
+                         "...gif"})
+    EXPECT_TRUE(plat::IsNameInsideFolder(ok)) << ok;
+  for (const char* bad : {"", ".", "..", "../x.gif", "a/../../x.gif", "a/..", "./x.gif", "/etc/passwd", "//x.gif",
+                          "a//b.gif", "a/", "c:x", "C:/x.gif", "a\\b", "..\\x.gif", "a\tb.gif"})
+    EXPECT_FALSE(plat::IsNameInsideFolder(bad)) << bad;
+  EXPECT_FALSE(plat::IsNameInsideFolder(std::string("a\0/../x", 8)));
 }
 
 // Shut-down step 5: the story screen, the game screen and the front end are unloaded in that
