@@ -34,6 +34,8 @@ std::string Trans::NumberText(double n) {
   return (digits[0] == '-' ? "" : " ") + digits;
 }
 
+std::string Trans::NumberDigits(double n) { return NumberText(n).substr(1); }
+
 void Trans::ApplyMenuCaptions() {
   if (!menu) return;
   struct Row { int cmd; const char* dutch; const char* english; };

@@ -42,6 +42,8 @@ class Trans {
   // Two-language texts.
   std::string PickText(const std::string& dutch, const std::string& english) const;
   static std::string NumberText(double n);
+  // The bare digits of NumberText, its first character dropped: file names ("world" + 12 + ".wld").
+  static std::string NumberDigits(double n);
   void ApplyMenuCaptions();
 
   // Music.
