@@ -163,6 +163,9 @@ void Form1::Begin(const std::string& Level, int16_t LevelNr, uint8_t H0P1, int16
   stunTime = -126;
   rivalX = kNoRival;
   paused = false;
+  // A snapshot belongs to the blast of one world.
+  snapshot = plat::Picture();
+  snapshotInMemory = snapshotOnFile = false;
   if (!LaadWereld(Level)) {
     // A world that cannot be read is lost at once, as if the player had quit it: the next
     // second tick counts -299 on to -300 and shows the failure panel, instead of leaving a

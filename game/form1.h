@@ -129,7 +129,8 @@ class Form1 : public plat::Screen, public GameScreen {
   plat::Picture BG;        // the world's background
   plat::Picture EchtTemp;  // scratch picture for the bomb snapshot
   plat::Picture snapshot;  // the snapshot, also kept in memory
-  bool snapshotInMemory = false;
+  bool snapshotInMemory = false;  // this world's snapshot is in `snapshot`
+  bool snapshotOnFile = false;    // and was written to its file
   bool blastLoaded = false;  // EchtTemp holds the snapshot of the running blast
   static constexpr plat::Rgb kExploBack = plat::RGB(192, 192, 255);  // background of the blast pictures
   // collisionMask[f][px][py], f = 1..72, px, py = 0..99; set = opaque.

@@ -34,7 +34,7 @@ void Form1::SecondTick() {
     snapshot = Picture1.pic.Clone();
     snapshotInMemory = true;
     blastLoaded = false;
-    Picture1.pic.SaveBmp(trans.WritePath("tempfile.tmp"));  // the copy in memory covers a failed write
+    snapshotOnFile = Picture1.pic.SaveBmp(trans.WritePath("tempfile.tmp"));  // else the copy in memory
   }
 
   if (worldState == stateCompletedDone || worldState == stateDestroyedFailed || worldState == stateBombFailed)
@@ -117,9 +117,10 @@ void Form1::HandOver() {
 
 bool Form1::BlastDisplay() {
   if (!blastLoaded) {
-    // The snapshot comes from its file; the copy in memory stands in when the file is gone.
+    // The snapshot comes from its file; the copy in memory stands in when the file could not
+    // be written or is gone. A file this world did not write is an earlier blast's: never shown.
     const std::string path = trans.WritePath("tempfile.tmp");
-    if (plat::FileExists(path) && EchtTemp.Load(path)) {
+    if (snapshotOnFile && plat::FileExists(path) && EchtTemp.Load(path)) {
       blastLoaded = true;
     } else if (snapshotInMemory) {
       EchtTemp = snapshot.Clone();

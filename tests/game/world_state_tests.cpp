@@ -168,11 +168,18 @@ TEST_F(StateTest, ASnapshotThatCannotBeWrittenIsShownFromMemory) {
   EXPECT_TRUE(trans.ScreenShown(*game));
 }
 
-TEST_F(StateTest, ABlastWithNoSnapshotAtAllEndsWithTheBombPanel) {
+// A world's blast shows the snapshot of that world only: an earlier world's blast left its file
+// and its copy in memory, and a world whose file starts in the blast has no snapshot at all.
+TEST_F(StateTest, ABlastWithNoSnapshotOfItsOwnWorldEndsWithTheBombPanel) {
+  WorldFile earlier;
+  earlier.state = 1;
+  Start(earlier);
+  game->FrameTick();  // 1 -> 0: the snapshot, on file and in memory
+  ASSERT_TRUE(plat::FileExists(trans.WritePath("tempfile.tmp")));
+  ASSERT_TRUE(game->snapshotInMemory);
   WorldFile w;
   w.state = -2;
   Start(w);
-  game->snapshotInMemory = false;
   game->RunFrame();
   EXPECT_EQ(game->worldState, stateBombFailed);
   ASSERT_EQ(menu.log.size(), 1u);
