@@ -203,10 +203,11 @@ void Form1::FrameTick() {
       now = clock->Now();
     }
     // Frame starts keep to a 0.04 s grid, so a sleep that wakes a little late never adds up
-    // into a lost frame: 25 frames every second. A frame later than a whole frame, or a clock
-    // that went back, starts a new grid at the reading.
+    // into a lost frame: 25 frames every second. A frame more than half a frame behind the
+    // grid, or a clock that went back, starts a new grid at the reading instead, so the next
+    // frame is never sent straight after a late one.
     const double onGrid = lastFrameTime + 0.04;
-    lastFrameTime = (now >= onGrid && now - onGrid < 0.04) ? onGrid : now;
+    lastFrameTime = (now >= onGrid && now - onGrid <= 0.02) ? onGrid : now;
     if (frameLog) std::fprintf(frameLog, "%.6f\n", now);
   }
   SecondTick();
