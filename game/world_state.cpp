@@ -181,7 +181,9 @@ void Form1::EndOfWorldTexts() {
 }
 
 void Form1::DestructionTest() {
-  if (health < 0 && worldState >= -293) {
+  // Destroyed at no health left, as the rival is beaten below 1: a vehicle at exactly 0 could
+  // neither fly (flight needs health above 0) nor be destroyed, and would sit frozen.
+  if (health <= 0 && worldState >= -293) {
     health = 0;
     worldState = stateDestroyed;
     armourFactor = 0;

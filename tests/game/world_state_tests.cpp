@@ -187,12 +187,14 @@ TEST_F(StateTest, ABlastWithNoSnapshotOfItsOwnWorldEndsWithTheBombPanel) {
   EXPECT_FALSE(trans.ScreenShown(*game));
 }
 
-TEST_F(StateTest, TheVehicleIsDestroyedBelowZeroHealthNotAtZero) {
+// Health 0 destroys the vehicle: it cannot fly with no health left, so it must not be left
+// waiting for damage that may never come.
+TEST_F(StateTest, TheVehicleIsDestroyedWithNoHealthLeft) {
   Start(WorldFile());
-  game->health = 0;
+  game->health = 1;
   game->RunFrame();
   EXPECT_EQ(game->worldState, -126);
-  game->health = -1;
+  game->health = 0;
   game->RunFrame();
   EXPECT_EQ(game->worldState, stateDestroyed);
   EXPECT_EQ(game->health, 0);
