@@ -98,7 +98,7 @@ void Form1::Load() {
   const std::string& dir = trans.appFolder;
 
   snd.Load(trans);
-  worldState = stateNoWorld;
+  worldState = kStateNoWorld;
 
   for (int i = 0; i < 18; ++i) {
     std::string path = dir + "tile" + std::to_string(i) + ".gif";
@@ -213,7 +213,7 @@ void Form1::FrameTick() {
   SecondTick();
   if (!trans.ScreenShown(*this) || paused) return;
   if (trans.intro && trans.ScreenShown(trans.intro->View())) return;
-  if (worldState == stateStopped || worldState == stateNoWorld) return;  // no world to run
+  if (worldState == kStateStopped || worldState == kStateNoWorld) return;  // no world to run
   RunFrame();
 }
 

@@ -29,23 +29,23 @@
 #include "shell/trans.h"
 
 // worldState values.
-constexpr int16_t stateBombBlast = 0;
-constexpr int16_t stateBombFailed = -6;
-constexpr int16_t stateBombDefused = -126;
-constexpr int16_t stateDestroyed = -294;
-constexpr int16_t stateQuit = -299;
-constexpr int16_t stateDestroyedFailed = -300;
-constexpr int16_t stateCompleted = -400;
-constexpr int16_t stateCompletedDone = -406;
-constexpr int16_t stateStopped = -32000;
-constexpr int16_t stateNoWorld = -32766;
-constexpr int16_t kUnreadableWorld = stateQuit;  // where Begin leaves a world it cannot read
+constexpr int16_t kStateBombBlast = 0;
+constexpr int16_t kStateBombFailed = -6;
+constexpr int16_t kStateBombDefused = -126;
+constexpr int16_t kStateDestroyed = -294;
+constexpr int16_t kStateQuit = -299;
+constexpr int16_t kStateDestroyedFailed = -300;
+constexpr int16_t kStateCompleted = -400;
+constexpr int16_t kStateCompletedDone = -406;
+constexpr int16_t kStateStopped = -32000;
+constexpr int16_t kStateNoWorld = -32766;
+constexpr int16_t kUnreadableWorld = kStateQuit;  // where Begin leaves a world it cannot read
 constexpr float kNoRival = -12600.0f;  // rivalX of a world without a rival
 
 // The stretches of worldState that the frame treats alike.
-constexpr bool InBlast(int16_t s) { return s >= stateBombFailed && s <= stateBombBlast; }
-constexpr bool InDestruction(int16_t s) { return s >= stateDestroyedFailed && s <= stateDestroyed; }
-constexpr bool InSuccess(int16_t s) { return s >= stateCompletedDone && s <= stateCompleted; }
+constexpr bool InBlast(int16_t s) { return s >= kStateBombFailed && s <= kStateBombBlast; }
+constexpr bool InDestruction(int16_t s) { return s >= kStateDestroyedFailed && s <= kStateDestroyed; }
+constexpr bool InSuccess(int16_t s) { return s >= kStateCompletedDone && s <= kStateCompleted; }
 
 constexpr int kMissiles = 26, kHunters = 26, kShots = 266, kRivalMissiles = 26, kUfos = 10, kTrail = 10;
 
@@ -88,7 +88,7 @@ class Form1 : public plat::Screen, public GameScreen {
   uint8_t tileMap[40][40] = {};  // (x, y)
   int32_t worldColour = 0;       // 0x00BBGGRR
   std::string backgroundFile;
-  int16_t worldState = stateNoWorld;
+  int16_t worldState = kStateNoWorld;
   float rivalX = kNoRival, rivalY = 0, rivalAngle = 0, rivalVelX = 0, rivalVelY = 0;
   int16_t rivalHealth = 100;
   float rivalThrustAccel = 0, rivalTurnDivisor = 9, rivalMissileSpeed = 10, rivalArmourFactor = 1;

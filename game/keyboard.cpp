@@ -31,10 +31,10 @@ void Form1::KeyDown(int keyCode, int /*shift*/) {
 
 void Form1::QuitWorld() {
   // The second Esc quits: the forced tick counts -299 on to the failure panel at once.
-  worldState = stateQuit;
+  worldState = kStateQuit;
   if (trans.sys.clock) trans.lastSecondTick = trans.sys.clock->Now() - 5;
   SecondTick();
-  worldState = stateStopped;
+  worldState = kStateStopped;
 }
 
 void Form1::PauseWorld() {
@@ -81,7 +81,7 @@ constexpr Cheat kCheats[] = {
     {"turbodarts", [](Form1& f) { f.missileSpeed = 40; }},
     {"ironhullforever", [](Form1& f) { f.armourFactor = 0; }},
     {"fixmeupnow", [](Form1& f) { f.health = 100; }},
-    {"nobombtodaythnx", [](Form1& f) { f.worldState = stateBombDefused; }},
+    {"nobombtodaythnx", [](Form1& f) { f.worldState = kStateBombDefused; }},
     {"keyringmax", [](Form1& f) { f.keys = 123; }},
     {"fireworkz", Fireworks},
 };

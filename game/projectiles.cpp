@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 constexpr int kLineWidth = 5;  // the map view's own line width
 
 // The tile under a map point; a point up to 44.5 px beyond the left or top edge still
@@ -44,7 +44,7 @@ bool PassesThrough(uint8_t code) {
 // late missile cannot undo a won world or bring a destroyed vehicle back.
 void DefuseBomb(Form1& f, int c, int r) {
   f.tileMap[c][r] = tile::Empty;
-  if (f.worldState >= -293) f.worldState = stateBombDefused;
+  if (f.worldState >= -293) f.worldState = kStateBombDefused;
 }
 
 // A short line through the point (x, y) along the screen direction (dx, dy).

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 constexpr float kMiddle = 922;  // the centre of tile (20, 20)
 
 // A heading brought into [0, 2pi) the way the rival's steering does it: 4pi added, then 2pi
@@ -133,7 +133,7 @@ void Form1::StepRival() {
 
   // 5. Beaten: last, so a rival hit in this frame's missile step still had its turn.
   if (rivalHealth < 1 && worldState >= -293) {
-    worldState = stateCompleted;
+    worldState = kStateCompleted;
     PlaySound(snd.sndWellDone, 100);
     rivalX = kNoRival;
   }

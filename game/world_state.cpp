@@ -6,7 +6,7 @@
 bool Form1::InCountdown() const {
   // Above the bomb's end and below the quiet no-bomb values. The sequences hand over at -6,
   // -300 and -406, which hides the game screen, and the second tick counts nothing then.
-  return worldState > stateBombFailed || worldState < stateDestroyed + 1;
+  return worldState > kStateBombFailed || worldState < kStateDestroyed + 1;
 }
 
 void Form1::SecondTick() {
@@ -23,21 +23,21 @@ void Form1::SecondTick() {
   if (InCountdown()) worldState = Saturate16(worldState - 1);  // the bottom of the range stays put
   if (worldState >= 0 && worldState <= 5) PlaySound(snd.sndPeep, 100);
 
-  if (worldState == stateBombBlast) {
+  if (worldState == kStateBombBlast) {
     // One more normal frame, with the bomb still armed and without the instruments, is the
     // picture that shakes while the bomb goes off.
     worldState = 1;
     timerTag.assign(1, '1');
     FrameTick();
     timerTag.assign(1, '0');
-    worldState = stateBombBlast;
+    worldState = kStateBombBlast;
     snapshot = Picture1.pic.Clone();
     snapshotInMemory = true;
     blastLoaded = false;
     snapshotOnFile = Picture1.pic.SaveBmp(trans.WritePath("tempfile.tmp"));  // else the copy in memory
   }
 
-  if (worldState == stateCompletedDone || worldState == stateDestroyedFailed || worldState == stateBombFailed)
+  if (worldState == kStateCompletedDone || worldState == kStateDestroyedFailed || worldState == kStateBombFailed)
     HandOver();
 
   if (stunTime > 0) stunTime = int16_t(stunTime - 1);
@@ -49,7 +49,7 @@ void Form1::SecondTick() {
 
 void Form1::HandOver() {
   std::string label3, label4, cmd11;
-  if (worldState == stateCompletedDone) {
+  if (worldState == kStateCompletedDone) {
     trans.pendingWorld = int16_t(worldNumber + 1);
     trans.pendingHero = uint8_t(hero);
     trans.pendingScore = score;
@@ -60,7 +60,7 @@ void Form1::HandOver() {
   } else {
     label3 = trans.PickText("MISLUKT", "FAILED");
     label4 =
-        worldState == stateBombFailed
+        worldState == kStateBombFailed
             ? trans.PickText("Het is mislukt. Je hebt de bom niet op tijd onschadelijk gemaakt. Probeer het nog eens.",
                              "You have failed. You have not deactivated the bomb in time. Try again.")
             : trans.PickText("Het is mislukt. Je ruimteschip is vernietigd. Probeer het nog eens.",
@@ -74,7 +74,7 @@ void Form1::HandOver() {
   trans.ShowCursor(true);
 
   int16_t chapter = 0;
-  if (worldState == stateCompletedDone) {
+  if (worldState == kStateCompletedDone) {
     const int s = hero == 0 ? 1 : -1;
     StoryScreen* story = trans.intro;
     switch (trans.pendingWorld) {
@@ -127,12 +127,12 @@ bool Form1::BlastDisplay() {
       blastLoaded = true;
     } else {
       // Nothing to show: the world is lost to the bomb, with its panel, not a blank screen.
-      worldState = stateBombFailed;
+      worldState = kStateBombFailed;
       HandOver();
       return false;
     }
   }
-  if (worldState == stateBombBlast) {
+  if (worldState == kStateBombBlast) {
     PlaySound(snd.sndBomb, 100);
     worldState = -1;
   }
@@ -151,7 +151,7 @@ bool Form1::BlastDisplay() {
 
 void Form1::EndOfWorldTexts() {
   if (InDestruction(worldState)) {
-    if (worldState == stateDestroyed) {
+    if (worldState == kStateDestroyed) {
       PlaySound(snd.sndDamage, 100);
       worldState = -295;
     }
@@ -185,7 +185,7 @@ void Form1::DestructionTest() {
   // neither fly (flight needs health above 0) nor be destroyed, and would sit frozen.
   if (health <= 0 && worldState >= -293) {
     health = 0;
-    worldState = stateDestroyed;
+    worldState = kStateDestroyed;
     armourFactor = 0;
   }
   if (health > 100) health = 100;

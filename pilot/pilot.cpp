@@ -332,7 +332,7 @@ InputRecord Pilot::Step(const Form1& g) {
   if (!ready_) Init(g);
   ++frame_;
   ++sinceReplan_;
-  const bool exitOpen = g.worldState >= stateBombDefused && !TilesOf(g, tile::Exit).empty();
+  const bool exitOpen = g.worldState >= kStateBombDefused && !TilesOf(g, tile::Exit).empty();
   Control c = (g.rivalX != kNoRival && !exitOpen) ? Duel(g) : Travel(g);
 
   // In contact with a wall the game puts the vehicle back every frame and undoes its turn, so

@@ -58,9 +58,9 @@ class NoDialogs : public plat::Dialogs {
 };
 
 
-bool Won(int16_t s) { return s <= stateCompleted && s >= stateCompletedDone; }
-bool Destroyed(int16_t s) { return s <= stateDestroyed && s >= stateDestroyedFailed; }
-bool BombWent(int16_t s) { return s <= 0 && s >= stateBombFailed; }
+bool Won(int16_t s) { return s <= kStateCompleted && s >= kStateCompletedDone; }
+bool Destroyed(int16_t s) { return s <= kStateDestroyed && s >= kStateDestroyedFailed; }
+bool BombWent(int16_t s) { return s <= 0 && s >= kStateBombFailed; }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ RunResult Fly(Form1& game, int maxFrames, bool trace, bool traceAll) {
   int lastHealth = game.health;
   for (; frame < maxFrames; ++frame) {
     const int16_t s = game.worldState;
-    if (Won(s) || Destroyed(s) || BombWent(s) || s == stateStopped) break;
+    if (Won(s) || Destroyed(s) || BombWent(s) || s == kStateStopped) break;
     for (const KeyEvent& e : pilot.Step(game).events) {
       if (e.down)
         game.KeyDown(e.code, 0);

@@ -14,9 +14,9 @@ constexpr int kWorlds = 18;
 // The states whose next second tick would hand the world over to the front end's end panel:
 // the show moves on one tick before, once "GOOD WORK", the blast or "GAME OVER" has been seen.
 bool AboutToHandOver(int16_t s) {
-  return s == stateCompletedDone + 1 || s == stateCompletedDone || s == stateDestroyedFailed + 1 ||
-         s == stateDestroyedFailed || s == stateBombFailed + 1 || s == stateBombFailed || s == stateStopped ||
-         s == stateNoWorld;
+  return s == kStateCompletedDone + 1 || s == kStateCompletedDone || s == kStateDestroyedFailed + 1 ||
+         s == kStateDestroyedFailed || s == kStateBombFailed + 1 || s == kStateBombFailed || s == kStateStopped ||
+         s == kStateNoWorld;
 }
 
 // A blast in the show leaves its snapshot; the show keeps none of its files.
@@ -135,7 +135,7 @@ bool AttractMode::BeginWorld(int first) {
     pilot_ = std::make_unique<pilot::Pilot>();
     return true;
   }
-  game_.worldState = stateStopped;
+  game_.worldState = kStateStopped;
   return false;
 }
 
@@ -165,7 +165,7 @@ void AttractMode::Stop() {
   plat::App* app = trans_.sys.app;
   if (app) app->SetTimerEnabled(frameTimer_, false);
   ReleaseKeys();
-  game_.worldState = stateStopped;  // no world goes on behind the menu
+  game_.worldState = kStateStopped;  // no world goes on behind the menu
   trans_.ShowScreen(menu_);
   trans_.HideScreen(view_);
   trans_.HideScreen(game_);

@@ -43,7 +43,7 @@ TEST_F(StateTest, LoadingReportsItsProgressOnceAndInOrder) {
   for (int n = 1; n <= 35; n += 2) add(n + 27);
   for (int n = 37; n <= 72; ++n) add(n + 27);
   EXPECT_EQ(story.log, want);
-  EXPECT_EQ(fresh.worldState, stateNoWorld);
+  EXPECT_EQ(fresh.worldState, kStateNoWorld);
   fresh.worldState = 12;
   story.log.clear();
   fresh.Load();
@@ -181,7 +181,7 @@ TEST_F(StateTest, ABlastWithNoSnapshotOfItsOwnWorldEndsWithTheBombPanel) {
   w.state = -2;
   Start(w);
   game->RunFrame();
-  EXPECT_EQ(game->worldState, stateBombFailed);
+  EXPECT_EQ(game->worldState, kStateBombFailed);
   ASSERT_EQ(menu.log.size(), 1u);
   EXPECT_NE(menu.log[0].find("bomb in time"), std::string::npos);
   EXPECT_FALSE(trans.ScreenShown(*game));
@@ -196,7 +196,7 @@ TEST_F(StateTest, TheVehicleIsDestroyedWithNoHealthLeft) {
   EXPECT_EQ(game->worldState, -126);
   game->health = 0;
   game->RunFrame();
-  EXPECT_EQ(game->worldState, stateDestroyed);
+  EXPECT_EQ(game->worldState, kStateDestroyed);
   EXPECT_EQ(game->health, 0);
   EXPECT_EQ(game->armourFactor, 0);
   // The first blast picture, centred, without its background.
@@ -209,10 +209,10 @@ TEST_F(StateTest, TheVehicleIsDestroyedWithNoHealthLeft) {
   EXPECT_EQ(game->Picture1.pic.GetPixel(214, 214), plat::RGB(0, 0, 255));
   EXPECT_NE(game->Picture1.pic.GetPixel(205, 205), Form1::kExploBack);
   // During the success countdown nothing destroys the vehicle; above 100 health is capped.
-  game->worldState = stateCompleted;
+  game->worldState = kStateCompleted;
   game->health = -5;
   game->RunFrame();
-  EXPECT_EQ(game->worldState, stateCompleted);
+  EXPECT_EQ(game->worldState, kStateCompleted);
   game->health = 115;
   game->DestructionTest();
   EXPECT_EQ(game->health, 100);
@@ -286,7 +286,7 @@ TEST_F(StateTest, EscPausesAndASecondEscQuitsWithTheDestroyedPanel) {
   game->KeyDown(plat::vk::Escape, 0);  // within the same second: the tick is forced
   ASSERT_EQ(menu.log.size(), 1u);
   EXPECT_EQ(menu.log[0], "FAILED|You failed. Your space orvanto is destroyed. Try again.|-AGAIN-");
-  EXPECT_EQ(game->worldState, stateStopped);
+  EXPECT_EQ(game->worldState, kStateStopped);
   EXPECT_FALSE(trans.ScreenShown(*game));
   EXPECT_TRUE(trans.ScreenShown(menu.screen));
   EXPECT_EQ(trans.cursorCounter, cursor + 1);
@@ -395,7 +395,7 @@ TEST_F(CheatTest, EveryCodeChangesItsValue) {
   EXPECT_FLOAT_EQ(game->turnDivisor, 9);
   EXPECT_FLOAT_EQ(game->missileSpeed, 40);
   EXPECT_FLOAT_EQ(game->armourFactor, 0);
-  EXPECT_EQ(game->worldState, stateBombDefused);
+  EXPECT_EQ(game->worldState, kStateBombDefused);
   EXPECT_EQ(game->keys, 123);
   int hunters = 0;
   for (int i = 0; i < kHunters; ++i) hunters += game->hunterX[i] != -1;

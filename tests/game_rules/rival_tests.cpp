@@ -178,7 +178,7 @@ TEST_F(RivalTest, BeatenInTheMissileStepItStillFliesDrawsAndFiresOnce) {
 
   form->StepRival();
   EXPECT_EQ(form->rivalX, kNoRival);
-  EXPECT_EQ(form->worldState, stateCompleted);
+  EXPECT_EQ(form->worldState, kStateCompleted);
   EXPECT_EQ(Plays(form->snd.sndWellDone), 1);
   EXPECT_EQ(form->rivalMissileX[0], 923);  // fired from where it flew to
   int left = Nearest((form->ViewW() - 3) / 2.0 - 1100 + 923);
@@ -195,7 +195,7 @@ TEST_F(RivalTest, BeatenOnlyWhileTheWorldIsStillInPlay) {
   struct Case {
     int16_t state;
     bool beaten;
-  } cases[] = {{30, true}, {stateBombDefused, true}, {-293, true}, {stateDestroyed, false}, {stateCompleted - 2, false}};
+  } cases[] = {{30, true}, {kStateBombDefused, true}, {-293, true}, {kStateDestroyed, false}, {kStateCompleted - 2, false}};
   for (const Case& c : cases) {
     SetUp();
     SCOPED_TRACE(c.state);
@@ -203,7 +203,7 @@ TEST_F(RivalTest, BeatenOnlyWhileTheWorldIsStillInPlay) {
     form->rivalHealth = 0;
     form->StepRival();
     EXPECT_EQ(form->rivalX == kNoRival, c.beaten);
-    EXPECT_EQ(form->worldState, c.beaten ? stateCompleted : c.state);
+    EXPECT_EQ(form->worldState, c.beaten ? kStateCompleted : c.state);
   }
 }
 

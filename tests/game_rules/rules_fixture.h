@@ -28,7 +28,7 @@ class RulesTest : public ::testing::Test {
     Form1& f = *form;
     for (auto& column : f.tileMap)
       for (auto& code : column) code = tile::Empty;
-    f.worldState = stateBombDefused;
+    f.worldState = kStateBombDefused;
     f.hero = 0;
     f.thrustAccel = 0.8f, f.turnDivisor = 9, f.missileSpeed = 10, f.armourFactor = 1;
     f.health = 100, f.shieldTime = -126, f.stunTime = -126, f.keys = 0, f.score = 0;
