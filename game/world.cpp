@@ -68,7 +68,7 @@ bool Form1::LaadWereld(const std::string& Wereld) {
   in.U8(n);
   backgroundFile.clear();
   BG.Reset();
-  if (in.Chars(n, backgroundFile) && plat::IsBareFileName(backgroundFile)) {
+  if (in.Chars(n, backgroundFile) && plat::IsNameInsideFolder(backgroundFile)) {
     if (!BG.Load(trans.appFolder + backgroundFile)) BG.Reset();
   }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "default_tone.h"
 #include "limiter.h"
 #include "midi_synth.h"
 #include "platform/system.h"
@@ -75,7 +76,12 @@ Chunk LoadChunk(const std::string& path) {
 
 class Waves : public WavePlayer {
  public:
-  explicit Waves(std::shared_ptr<Device> d) : dev_(std::move(d)) {}
+  explicit Waves(std::shared_ptr<Device> d) : dev_(std::move(d)) {
+    if (!dev_->open) return;
+    const std::vector<uint8_t> wave = DefaultToneWave();
+    if (Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), int(wave.size())), 1))
+      tone_ = Chunk(c, Mix_FreeChunk);
+  }
   ~Waves() override {
     if (dev_->open) Mix_HaltChannel(0);
   }
@@ -88,9 +94,11 @@ class Waves : public WavePlayer {
       if (cache_.size() > 64) cache_.clear();
       it = cache_.emplace(path, LoadChunk(path)).first;
     }
-    if (!it->second) return;
+    // A wave that cannot be played sounds the default tone instead, as a desktop does.
+    Mix_Chunk* chunk = it->second ? it->second.get() : tone_.get();
+    if (!chunk) return;
     Mix_Volume(0, MIX_MAX_VOLUME / dev_->scale);
-    if (Mix_PlayChannel(0, it->second.get(), 0) < 0) return;
+    if (Mix_PlayChannel(0, chunk, 0) < 0) return;
     if (!async)
       while (Mix_Playing(0)) SDL_Delay(5);
   }
@@ -98,6 +106,7 @@ class Waves : public WavePlayer {
  private:
   std::shared_ptr<Device> dev_;
   std::unordered_map<std::string, Chunk> cache_;
+  Chunk tone_;
 };
 
 class Effects : public SoundComponent {
