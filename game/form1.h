@@ -32,6 +32,7 @@
 constexpr int16_t kStateBombBlast = 0;
 constexpr int16_t kStateBombFailed = -6;
 constexpr int16_t kStateBombDefused = -126;
+constexpr int16_t kStateLastInPlay = -293;  // below it only the destroyed and won sequences
 constexpr int16_t kStateDestroyed = -294;
 constexpr int16_t kStateQuit = -299;
 constexpr int16_t kStateDestroyedFailed = -300;
@@ -43,6 +44,7 @@ constexpr int16_t kUnreadableWorld = kStateQuit;  // where Begin leaves a world 
 constexpr float kNoRival = -12600.0f;  // rivalX of a world without a rival
 
 // The stretches of worldState that the frame treats alike.
+constexpr bool InPlay(int16_t s) { return s >= kStateLastInPlay; }  // the blast included
 constexpr bool InBlast(int16_t s) { return s >= kStateBombFailed && s <= kStateBombBlast; }
 constexpr bool InDestruction(int16_t s) { return s >= kStateDestroyedFailed && s <= kStateDestroyed; }
 constexpr bool InSuccess(int16_t s) { return s >= kStateCompletedDone && s <= kStateCompleted; }

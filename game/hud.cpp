@@ -26,7 +26,7 @@ void Form1::DrawHud() {
   const int bh = pctBomb.Height();
   SetViewFont(10, false);
   Picture1.foreColor = plat::RGB(255, 255, 255);
-  int bombKey = worldState >= 0 ? int(worldState) : worldState == kStateBombDefused ? -1 : worldState >= -6 ? -2 : -3;
+  int bombKey = worldState >= 0 ? int(worldState) : worldState == kStateBombDefused ? -1 : worldState >= kStateBombFailed ? -2 : -3;
   const std::string& bombText = Cached(hudBomb, bombKey, lang, [&]() -> std::string {
     if (bombKey >= 0) return std::to_string(bombKey) + trans.PickText(" seconden over ", " seconds left ");
     if (bombKey == -1) return trans.PickText("bom gedeactiveerd", "bomb deactivated");

@@ -44,7 +44,7 @@ bool PassesThrough(uint8_t code) {
 // late missile cannot undo a won world or bring a destroyed vehicle back.
 void DefuseBomb(Form1& f, int c, int r) {
   f.tileMap[c][r] = tile::Empty;
-  if (f.worldState >= -293) f.worldState = kStateBombDefused;
+  if (InPlay(f.worldState)) f.worldState = kStateBombDefused;
 }
 
 // A short line through the point (x, y) along the screen direction (dx, dy).

@@ -132,7 +132,7 @@ void Form1::StepRival() {
   }
 
   // 5. Beaten: last, so a rival hit in this frame's missile step still had its turn.
-  if (rivalHealth < 1 && worldState >= -293) {
+  if (rivalHealth < 1 && InPlay(worldState)) {
     worldState = kStateCompleted;
     PlaySound(snd.sndWellDone, 100);
     rivalX = kNoRival;

@@ -6,7 +6,7 @@
 bool Form1::InCountdown() const {
   // Above the bomb's end and below the quiet no-bomb values. The sequences hand over at -6,
   // -300 and -406, which hides the game screen, and the second tick counts nothing then.
-  return worldState > kStateBombFailed || worldState < kStateDestroyed + 1;
+  return worldState > kStateBombFailed || !InPlay(worldState);
 }
 
 void Form1::SecondTick() {
@@ -183,7 +183,7 @@ void Form1::EndOfWorldTexts() {
 void Form1::DestructionTest() {
   // Destroyed at no health left, as the rival is beaten below 1: a vehicle at exactly 0 could
   // neither fly (flight needs health above 0) nor be destroyed, and would sit frozen.
-  if (health <= 0 && worldState >= -293) {
+  if (health <= 0 && InPlay(worldState)) {
     health = 0;
     worldState = kStateDestroyed;
     armourFactor = 0;

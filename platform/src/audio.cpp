@@ -70,7 +70,12 @@ std::shared_ptr<Device> OpenDevice() {
 using Chunk = std::shared_ptr<Mix_Chunk>;
 
 Chunk LoadChunk(const std::string& path) {
-  Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+  // The file is closed here, not by the mixer: the mixer leaves it open when the file is not
+  // a sound it knows.
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) return Chunk();
+  Mix_Chunk* c = Mix_LoadWAV_RW(file, 0);
+  SDL_RWclose(file);
   return c ? Chunk(c, Mix_FreeChunk) : Chunk();
 }
 
