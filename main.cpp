@@ -17,6 +17,9 @@
 #include "shell/trans.h"
 #include "story/intro.h"
 #include "frontend/attract/attract.h"
+#include "editor/editor.h"
+#include "editor/world_set.h"
+#include "shell/quiet_screens.h"
 
 namespace {
 
@@ -25,12 +28,18 @@ struct Args {
   int world = 0, hero = 0;
   double seconds = 0;  // headless runs stop after this long (0 = run until EXIT)
   std::string record, replay, timedemo;
+  std::string worldFile, worldsDir;  // a player's world file, or a folder of them, as a campaign
+  bool edit = false;
+  std::string editTarget;  // a world file or a world number; empty for a new world
 };
 
 void Usage() {
   std::puts(
       "usage: orvanto [options]\n"
       "  --world N      start world N (1..18) straight away, skipping the story and menu\n"
+      "  --world FILE   play a world file (text or .wld) straight away\n"
+      "  --worlds DIR   play the worlds in DIR (text or .wld, in name order) as a campaign\n"
+      "  --edit [FILE|N]  the world editor, on a world file, world N of the game or a new world\n"
       "  --hero H       with --world: 0 for Mr Zarvell, 1 for Quillon\n"
       "  --windowed     start in a 1024x768 window (F11 or Alt+Enter toggles)\n"
       "  --headless     no window and no sound (tests); use with --seconds\n"
@@ -40,6 +49,12 @@ void Usage() {
       "  --replay FILE  play a replay back in the window at normal speed\n"
       "  --timedemo FILE  play a replay headless as fast as possible; prints frames,\n"
       "                 frames per second and the checksum of the game state\n");
+}
+
+bool IsNumber(const char* s) {
+  char* end = nullptr;
+  std::strtod(s, &end);
+  return end != s && *end == 0;
 }
 
 bool Parse(int argc, char** argv, Args& a) {
@@ -55,7 +70,13 @@ bool Parse(int argc, char** argv, Args& a) {
     if (s == "--headless") a.headless = a.silent = true;
     else if (s == "--windowed") a.windowed = true;
     else if (s == "--silent") a.silent = true;
+    else if (s == "--world" && i + 1 < argc && !IsNumber(argv[i + 1])) a.worldFile = argv[++i];
     else if (s == "--world" && next(v) && v >= 1 && v <= 99) a.world = int(v);
+    else if (s == "--worlds" && i + 1 < argc) a.worldsDir = argv[++i];
+    else if (s == "--edit") {
+      a.edit = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') a.editTarget = argv[++i];
+    }
     else if (s == "--hero" && next(v) && (v == 0 || v == 1)) a.hero = int(v);
     else if (s == "--seconds" && next(v) && v > 0) a.seconds = v;
     else if ((s == "--record" || s == "--replay" || s == "--timedemo") && i + 1 < argc)
@@ -94,6 +115,32 @@ int RunTimedemo(const std::string& path) {
   std::printf("frames %llu\nseconds %.3f\nfps %.0f\nchecksum %016llx\nworldState %d\nhealth %d\nscore %d\nkeys %d\n",
               (unsigned long long)r.frames, r.seconds, r.seconds > 0 ? double(r.frames) / r.seconds : 0.0,
               (unsigned long long)r.checksum, form1.worldState, form1.health, form1.score, form1.keys);
+  return 0;
+}
+
+// The editor in the game's window: the game screen gives the tile images and the test flights.
+int RunEditor(plat::App& app, Trans& trans, const Args& args) {
+  QuietStory story;
+  story.screen.visible = false;  // a shown story screen would hold the game's frames
+  trans.intro = &story;
+  trans.ReadSettings();
+  Form1 form1(trans);
+  trans.form1 = &form1;
+  app.AddScreen(&form1);
+  form1.Load();
+  editor::Editor editor(trans, form1);
+  app.AddScreen(&editor);
+  if (args.editTarget.empty())
+    editor.New();
+  else if (IsNumber(args.editTarget.c_str()) && std::atoi(args.editTarget.c_str()) >= 1)
+    editor.OpenGameWorld(std::atoi(args.editTarget.c_str()));
+  else
+    editor.OpenFile(args.editTarget);
+  if (args.seconds > 0) app.AddTimer(args.seconds, [&] { app.Quit(); });
+  trans.ShowScreen(editor);
+  app.Run();
+  trans.WriteSettings();
+  app.Shutdown();
   return 0;
 }
 
@@ -144,6 +191,24 @@ int main(int argc, char** argv) {
       plat::FileExists(trans.appFolder + "../share/orvanto/world1.wld"))
     trans.appFolder += "../share/orvanto/";
   trans.dataFolder = ChooseDataFolder(trans.appFolder);
+  if (args.edit) return RunEditor(app, trans, args);
+
+  // A player's worlds: a folder of them as a campaign, or one file straight away.
+  std::optional<editor::WorldSet> worldSet;
+  if (!args.worldsDir.empty() || !args.worldFile.empty()) {
+    std::string error;
+    worldSet = editor::PrepareWorldSet(args.worldsDir.empty() ? args.worldFile : args.worldsDir, &error);
+    if (!worldSet) {
+      std::fprintf(stderr, "orvanto: %s\n", error.c_str());
+      app.Shutdown();
+      return 2;
+    }
+    for (const std::string& note : worldSet->notes) std::fprintf(stderr, "orvanto: %s\n", note.c_str());
+    trans.worldSet = worldSet->files;
+    trans.progressFolder = worldSet->progressFolder;
+    trans.worldPictureFolder = worldSet->pictureFolder;
+    if (!args.worldFile.empty()) args.world = 1;
+  }
 
   Form1 form1(trans);
   MenuForm menu(trans);
@@ -181,10 +246,14 @@ int main(int argc, char** argv) {
       recording.startClock = frameClock.start;
       recording.seed = seed;
     }
-    form1.Begin(WorldFile(trans, args.world), int16_t(args.world), uint8_t(args.hero), replay ? replay->score : 0,
+    form1.Begin(trans.WorldFile(args.world), int16_t(args.world), uint8_t(args.hero), replay ? replay->score : 0,
                 replay ? replay->time : 0);
     trans.ShowCursor(false);
     trans.ShowScreen(form1);
+  } else if (worldSet) {
+    // A set has no story: straight to the front end.
+    StartUp(trans);
+    LeaveIntro(trans);
   } else {
     StartUp(trans);
   }
@@ -237,6 +306,7 @@ int main(int argc, char** argv) {
   }
   app.Run();
   finishRecording();  // a recording cut short by closing the window is kept too
+  if (worldSet) editor::RemoveScratch(*worldSet);
   app.Shutdown();
   return 0;
 }
