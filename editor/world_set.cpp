@@ -30,7 +30,10 @@ std::optional<WorldSet> PrepareWorldSet(const std::string& path, std::string* er
     return std::nullopt;
   };
   std::error_code ec;
-  const fs::path given = fs::absolute(path, ec);
+  // "DIR/" and "DIR" are the same set, with the same folder name.
+  std::string whole = fs::absolute(path, ec).lexically_normal().string();
+  while (whole.size() > 1 && whole.back() == '/') whole.pop_back();
+  const fs::path given = whole;
   std::vector<fs::path> sources;
   WorldSet set;
   if (fs::is_directory(given, ec)) {
