@@ -227,7 +227,10 @@ bool Editor::Save() {
 }
 
 bool Editor::SaveAs() {
-  const std::string proposed = path.empty() ? PlayerWorldsFolder() + "myworld.txt" : path;
+  // A name in the player's worlds folder is proposed bare: the box takes 64 characters.
+  std::string proposed = path.empty() ? "myworld.txt" : path;
+  if (fs::path(proposed).parent_path().string() + "/" == PlayerWorldsFolder())
+    proposed = fs::path(proposed).filename().string();
   auto answer = Ask("Save the world as (.txt for text, .wld for the game's binary file):", "Save as", proposed);
   if (!answer || answer->empty()) return false;
   const std::string old = path;
@@ -242,7 +245,8 @@ bool Editor::SaveAs() {
 }
 
 void Editor::Open() {
-  auto answer = Ask("Open which world file (text or .wld)?", "Open", path.empty() ? PlayerWorldsFolder() : path);
+  auto answer = Ask("Open which world file (text or .wld; a bare name is in your worlds folder)?", "Open",
+                    path.empty() ? std::string() : fs::path(path).filename().string());
   if (answer && !answer->empty()) OpenFile(*answer);
 }
 

@@ -40,9 +40,10 @@ void Outlined(plat::Picture& pic, const plat::Font& font, int x, int y, const st
   pic.Text(font, x, y, text, c);
 }
 
-// A picture shrunk (or kept) to w x h by taking the nearest source pixel.
+// A picture shrunk (or kept) to w x h by taking the nearest source pixel; pixels of the key
+// colour, when one is given, leave what lies beneath.
 void BlitFitted(plat::Picture& dst, const plat::Picture& src, int sx, int sy, int sw, int sh, int dx, int dy, int w,
-                int h) {
+                int h, int64_t key = -1) {
   if (src.Empty() || w <= 0 || h <= 0) return;
   const int pitchD = dst.PitchPixels(), pitchS = src.PitchPixels();
   uint32_t* d = dst.Pixels();
@@ -53,7 +54,8 @@ void BlitFitted(plat::Picture& dst, const plat::Picture& src, int sx, int sy, in
     for (int x = 0; x < w; ++x) {
       const int tx = dx + x, fx = sx + x * sw / w;
       if (tx < 0 || tx >= dst.Width() || fx < 0 || fx >= src.Width()) continue;
-      d[size_t(ty) * pitchD + tx] = s[size_t(fy) * pitchS + fx] & 0xFFFFFFu;
+      const uint32_t c = s[size_t(fy) * pitchS + fx] & 0xFFFFFFu;
+      if (int64_t(c) != key) d[size_t(ty) * pitchD + tx] = c;
     }
   }
   dst.Touch();
@@ -243,8 +245,10 @@ void Editor::DrawPanel(plat::Picture& pic) {
     if (r.h == 21) {
       const uint8_t k = uint8_t(worlds::CodeOfChar(b.label[0]));
       const int is = 19;
-      if (k == 0 || IsRivalCode(k)) pic.FillBox(r.x + 1, r.y + 1, r.x + is, r.y + is, kViewBack);
-      if (k != 0 && !IsRivalCode(k)) BlitFitted(pic, game_.Temper[k - 1], 0, 0, 45, 45, r.x + 1, r.y + 1, is, is);
+      pic.FillBox(r.x + 1, r.y + 1, r.x + is, r.y + is, kViewBack);
+      if (k != 0 && !IsRivalCode(k))
+        BlitFitted(pic, game_.Temper[k - 1], 0, 0, 45, 45, r.x + 1, r.y + 1, is, is,
+                   worlds::IsSolidCode(k) ? -1 : int64_t(Form1::keyColour));
       if (const char* letter = MarkerLetter(k)) Outlined(pic, bold, r.x + 6, r.y + 3, letter, kMarker);
       textX = r.x + is + 5;
     }

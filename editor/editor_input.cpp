@@ -89,7 +89,8 @@ void Editor::KeyDown(int keyCode, int shift) {
       default: return;
     }
   }
-  if (keyCode >= '1' && keyCode < '1' + kToolCount) {
+  // With Shift the digits type tile characters ('#', '%', '*'), which KeyPress takes.
+  if (keyCode >= '1' && keyCode < '1' + kToolCount && !(shift & kShift)) {
     SelectTool(Tool(keyCode - '1'));
     return;
   }
