@@ -121,7 +121,7 @@ PlaceReport EditModel::Apply(Tool tool, int x0, int y0, int x1, int y1, uint8_t 
   return {};
 }
 
-void EditModel::BeginStroke(int x, int y, uint8_t code) {
+PlaceReport EditModel::BeginStroke(int x, int y, uint8_t code) {
   if (inStroke_) EndStroke();
   inStroke_ = true;
   strokeStart_ = world_;
@@ -129,6 +129,7 @@ void EditModel::BeginStroke(int x, int y, uint8_t code) {
   strokeCode_ = code;
   PlaceReport report;
   if (Place(world_, x, y, code, report)) world_.proven.clear();
+  return report;
 }
 
 PlaceReport EditModel::StrokeTo(int x, int y) {

@@ -49,7 +49,7 @@ class EditModel {
 
   // A brush stroke made while the button is held is one change: Begin, any number of
   // StrokeTo (each paints the line from the last point), End.
-  void BeginStroke(int x, int y, uint8_t code);
+  PlaceReport BeginStroke(int x, int y, uint8_t code);
   PlaceReport StrokeTo(int x, int y);
   void EndStroke();
   bool InStroke() const { return inStroke_; }

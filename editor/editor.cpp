@@ -1,5 +1,7 @@
 #include "editor/editor.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -30,8 +32,42 @@ class FlightReturn : public FrontEndScreen {
   Editor& editor_;
 };
 
-// A few colours to pick with one click; any other by its hex value.
-constexpr uint32_t kSwatches[] = {0x3C9CFF, 0xFF5040, 0x40D060, 0xFFC030, 0xC060FF, 0x30D0D0, 0xFF70B0, 0xB0B0B0};
+// The colour picker: a strip of hues, then a strip of shades of the hue last chosen, from
+// near black through the hue itself to near white. Any other colour by its hex value.
+constexpr int kHues = 24, kShades = 16;
+
+uint32_t Pack(double r, double g, double b) {
+  auto c = [](double v) { return uint32_t(std::clamp(int(v * 255 + 0.5), 0, 255)); };
+  return c(r) << 16 | c(g) << 8 | c(b);
+}
+
+// Hue i of n at full brightness; the last is a neutral grey, so greys can be shaded too.
+uint32_t HueColour(int i) {
+  if (i == kHues - 1) return 0x808080;
+  const double h = 6.0 * i / (kHues - 1);
+  const double f = h - std::floor(h);
+  switch (int(h) % 6) {
+    case 0: return Pack(1, f, 0);
+    case 1: return Pack(1 - f, 1, 0);
+    case 2: return Pack(0, 1, f);
+    case 3: return Pack(0, 1 - f, 1);
+    case 4: return Pack(f, 0, 1);
+    default: return Pack(1, 0, 1 - f);
+  }
+}
+
+// Shade i of n of `base`: the first half darkens it towards black, the second lightens it
+// towards white; the middle one is `base` itself.
+uint32_t ShadeColour(uint32_t base, int i) {
+  const double r = (base >> 16 & 255) / 255.0, g = (base >> 8 & 255) / 255.0, b = (base & 255) / 255.0;
+  const int mid = kShades / 2;
+  if (i <= mid) {
+    const double t = 0.15 + 0.85 * i / mid;
+    return Pack(r * t, g * t, b * t);
+  }
+  const double t = 0.8 * (i - mid) / (kShades - 1 - mid);
+  return Pack(r + (1 - r) * t, g + (1 - g) * t, b + (1 - b) * t);
+}
 
 }  // namespace
 
@@ -94,16 +130,22 @@ void Editor::Layout() {
   line([this] { EditTitle(); });
   line([this] { EditBombTimer(); });
   line([this] { EditColour(); });
-  // Colour swatches.
-  const int sw = (pw - 7 * 2) / 8;
-  for (int i = 0; i < 8; ++i) {
-    const uint32_t c = kSwatches[i];
-    buttons_.push_back({{px + i * (sw + 2), y, sw, 14}, "", [this, c] {
-                          model.SetColour(c);
+  // The colour picker's two strips.
+  const int hueW = pw / kHues, shadeW = pw / kShades;
+  for (int i = 0; i < kHues; ++i)
+    buttons_.push_back({{px + i * hueW, y, hueW, 14}, "", [this, i] {
+                          pickerBase_ = HueColour(i);
+                          model.SetColour(pickerBase_);
                           WorldChanged(false);
                         },
-                        nullptr});
-  }
+                        nullptr, [i] { return HueColour(i); }});
+  y += 16;
+  for (int i = 0; i < kShades; ++i)
+    buttons_.push_back({{px + i * shadeW, y, shadeW, 14}, "", [this, i] {
+                          model.SetColour(ShadeColour(pickerBase_, i));
+                          WorldChanged(false);
+                        },
+                        nullptr, [this, i] { return ShadeColour(pickerBase_, i); }});
   y += 17;
   line([this] { NextBackground(1); });
   line([this] { ToggleNarrow(); });
@@ -145,6 +187,7 @@ void Editor::OpenFile(const std::string& file) {
   }
   proof.reset();
   renderAll_ = true;
+  pickerBase_ = model.World().colour;
   WorldChanged(true);
 }
 
@@ -164,6 +207,7 @@ void Editor::OpenGameWorld(int n) {
              : "World " + std::to_string(n) + " could not be read: " + error;
   proof.reset();
   renderAll_ = true;
+  pickerBase_ = model.World().colour;
   WorldChanged(true);
 }
 
@@ -255,6 +299,7 @@ void Editor::New() {
   path.clear();
   proof.reset();
   renderAll_ = true;
+  pickerBase_ = model.World().colour;
   status = "New world";
   WorldChanged(true);
 }
@@ -301,6 +346,7 @@ void Editor::EditColour() {
     return;
   }
   model.SetColour(uint32_t(c));
+  pickerBase_ = uint32_t(c);
   WorldChanged(false);
 }
 
@@ -360,6 +406,7 @@ void Editor::FlightEnded(const std::string& outcome) {
   // return stands in for the front end; it is put back when the editor shows again.
   std::error_code ec;
   fs::remove(PlayerWorldsFolder() + ".test-flight.wld", ec);
+  fs::remove(trans_.WritePath("tempfile.tmp"), ec);  // a bomb's snapshot, as EXIT removes it
   status = "Test flight with " + std::string(HeroName(hero)) + ": " + outcome;
   // The game's tile images were drawn for the flight; the map here keeps its own look.
   renderAll_ = true;

@@ -86,6 +86,7 @@ class Editor : public plat::Screen {
     std::string label;
     std::function<void()> act;
     std::function<bool()> lit;  // drawn highlighted
+    std::function<uint32_t()> colour = nullptr;  // a cell of the colour picker, drawn in its colour
   };
 
   void Layout();
@@ -125,6 +126,7 @@ class Editor : public plat::Screen {
   uint32_t renderedColour_ = 0xFFFFFFFF;
   std::string renderedBackground_ = "\n";
   int scrollX_ = 0, scrollY_ = 0;  // top-left of the 1:1 view, map pixels
+  uint32_t pickerBase_ = 0x3C9CFF;  // the colour the picker's shades are of
 
   // A press on the map: the anchor of a shape.
   bool pressing_ = false;

@@ -191,14 +191,11 @@ void Editor::DrawPanel(plat::Picture& pic) {
   pic.Text(bold, px, panelRect_.y, "Orvanto World Editor: " + name + (model.Modified() ? " *" : ""), kText);
 
   size_t propertyLine = 0;
-  size_t swatch = 0;
   for (const Button& b : buttons_) {
     const Rect& r = b.r;
-    if (b.label.empty() && r.h == 14) {
-      // A colour swatch.
-      static constexpr uint32_t kColours[] = {0x3C9CFF, 0xFF5040, 0x40D060, 0xFFC030,
-                                              0xC060FF, 0x30D0D0, 0xFF70B0, 0xB0B0B0};
-      const uint32_t c = kColours[swatch++ % 8];
+    if (b.colour) {
+      // A cell of the colour picker; the world's own colour is framed.
+      const uint32_t c = b.colour();
       pic.FillBox(r.x, r.y, r.x + r.w - 1, r.y + r.h - 1, plat::RGB(int(c >> 16), int(c >> 8), int(c)));
       if (c == w.colour) pic.Box(r.x, r.y, r.x + r.w - 1, r.y + r.h - 1, kCursor);
       continue;
@@ -217,7 +214,7 @@ void Editor::DrawPanel(plat::Picture& pic) {
             std::snprintf(text, sizeof text, "Bomb timer: none (state %d)   (F8)", int(w.state));
           break;
         case 2:
-          std::snprintf(text, sizeof text, "Colour: #%06X   (F9, or a swatch)", unsigned(w.colour));
+          std::snprintf(text, sizeof text, "Colour: #%06X   (F9 hex, or pick below)", unsigned(w.colour));
           break;
         case 3:
           std::snprintf(text, sizeof text, "Background: %s   (F10 next)", w.background.c_str());
@@ -265,14 +262,14 @@ void Editor::DrawPanel(plat::Picture& pic) {
     pic.Text(bold, px, y, "Faults (" + std::to_string(faults.size()) + "), marked in red:", kFault);
     for (const worlds::Fault& f : faults) {
       y += lh;
-      if (y + 2 * lh > bottom - 3 * lh) break;
+      if (y + 2 * lh > bottom - 4 * lh) break;
       // The message without the world's name in front.
       std::string m = f.message;
       if (size_t c = m.find(": "); c != std::string::npos) m = m.substr(c + 2);
       pic.Text(font, px + 6, y, m, kFault);
     }
   }
-  y = bottom - 3 * lh;
+  y = bottom - 4 * lh;
   if (proof) {
     for (const ProofRun& r : proof->runs) {
       char text[160];
@@ -282,7 +279,17 @@ void Editor::DrawPanel(plat::Picture& pic) {
       y += lh;
     }
   }
-  if (!w.proven.empty()) pic.Text(bold, px, bottom - lh, "Proven: " + w.proven, kGood);
+  if (!w.proven.empty()) {
+    // One hero's par time a line when both do not fit on one.
+    const std::string line = "Proven: " + w.proven;
+    const size_t comma = w.proven.find(", ");
+    if (bold.TextWidth(line) <= panelRect_.w || comma == std::string::npos) {
+      pic.Text(bold, px, bottom - lh, line, kGood);
+    } else {
+      pic.Text(bold, px, bottom - 2 * lh, "Proven: " + w.proven.substr(0, comma + 1), kGood);
+      pic.Text(bold, px + bold.TextWidth("Proven: "), bottom - lh, w.proven.substr(comma + 2), kGood);
+    }
+  }
 }
 
 void Editor::Redraw() {

@@ -156,7 +156,7 @@ void Editor::MouseDown(int button, int x, int y, const plat::Element*) {
     pressing_ = true;
     anchorX_ = tx, anchorY_ = ty;
     if (tool == Tool::Brush || tool == Tool::Eraser) {
-      model.BeginStroke(tx, ty, tool == Tool::Eraser ? 0 : code);
+      Report(model.BeginStroke(tx, ty, tool == Tool::Eraser ? 0 : code));
       Redraw();
     } else if (tool == Tool::Fill) {
       pressing_ = false;

@@ -29,8 +29,6 @@ PANEL_X=1010 PANEL_Y=600  # the editor's panel; black on the game screen
 
 launch --edit
 wait_for 10 is_pixel $PANEL_X $PANEL_Y 101016 || fail "the editor did not show"
-shot
-cp "$WORK/last.png" /tmp/orvanto-e2e-editor-start.png 2>/dev/null || true
 
 # Walls everywhere with the filled rectangle, then a room of 6 x 4 cleared out of them.
 type_text '#'
@@ -123,7 +121,17 @@ shot
 key ctrl+z
 key ctrl+z
 wait_for 5 marked 0 2 || fail "undo after the flight did not bring the hole back"
-cp "$WORK/last.png" /tmp/orvanto-e2e-editor-undo.png 2>/dev/null || true
+
+# The colour picker: the first hue is pure red, the first shade of it nearly black; the
+# colour's box beside its hex value shows each, and undo brings the blue back.
+COLOUR_BOX="995 346"
+click $((660 + 7)) 364
+wait_for 5 is_pixel $COLOUR_BOX FF0000 || fail "the red hue did not become the world's colour"
+click $((660 + 11)) 380
+wait_for 5 is_pixel $COLOUR_BOX 260000 || fail "the darkest shade did not become the world's colour"
+key ctrl+z
+key ctrl+z
+wait_for 5 is_pixel $COLOUR_BOX 3C9CFF || fail "undo did not bring the colour back"
 
 # Leaving with changes not saved asks once; the second Esc leaves.
 key Escape

@@ -119,11 +119,15 @@ TEST(MarkerLimits, AShapeOfStartsLeavesOneAtItsEnd) {
 
 TEST(MarkerLimits, ABrushStrokeOfUfosStopsAtTen) {
   EditModel m(Empty());
-  m.BeginStroke(0, 5, editor::kUfo);
-  m.StrokeTo(15, 5);
+  EXPECT_EQ(m.BeginStroke(0, 5, editor::kUfo).placed, 1);
+  EXPECT_EQ(m.StrokeTo(15, 5).ufosRefused, 6);
   m.EndStroke();
   EXPECT_EQ(m.Count(editor::kUfo), 10);
   EXPECT_EQ(m.Steps(), 1u);
+  // A click of the brush on an eleventh tile is refused, and says so.
+  EXPECT_EQ(m.BeginStroke(0, 7, editor::kUfo).ufosRefused, 1);
+  m.EndStroke();
+  EXPECT_EQ(m.Count(editor::kUfo), 10);
 }
 
 TEST(History, UndoAndRedoEveryKindOfChange) {
