@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +67,16 @@ bool IsNumber(const char* s) {
   return end != s && *end == 0;
 }
 
+// --world takes a number or a world file: a path, a name ending in .txt or .wld, or a file
+// that is there. Anything else is a bad world number.
+bool IsWorldFileArgument(const char* s) {
+  if (IsNumber(s)) return false;
+  std::string name = s;
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return name.find('/') != std::string::npos || name.ends_with(".txt") || name.ends_with(".wld") ||
+         plat::FileExists(s);
+}
+
 bool Parse(int argc, char** argv, Args& a) {
   for (int i = 1; i < argc; ++i) {
     std::string s = argv[i];
@@ -79,7 +90,7 @@ bool Parse(int argc, char** argv, Args& a) {
     if (s == "--headless") a.headless = a.silent = true;
     else if (s == "--windowed") a.windowed = true;
     else if (s == "--silent") a.silent = true;
-    else if (s == "--world" && i + 1 < argc && !IsNumber(argv[i + 1])) a.worldFile = argv[++i];
+    else if (s == "--world" && i + 1 < argc && IsWorldFileArgument(argv[i + 1])) a.worldFile = argv[++i];
     else if (s == "--world" && next(v) && v >= 1 && v <= 99) a.world = int(v);
     else if (s == "--worlds" && i + 1 < argc) a.worldsDir = argv[++i];
     else if (s == "--edit") {
@@ -157,6 +168,13 @@ int RunEditor(plat::App& app, Trans& trans, const Args& args) {
     editor.OpenGameWorld(std::atoi(args.editTarget.c_str()));
   else
     editor.OpenFile(args.editTarget);
+  // A test flight pauses when the window loses the focus, as a world of the game does.
+  plat::Prefs prefs;
+  prefs.Load(plat::Prefs::DefaultPath());
+  const bool pauseOnFocusLoss = prefs.GetBool("pause_on_focus_loss", true);
+  app.onFocusChanged = [&](bool focused) {
+    if (!focused && pauseOnFocusLoss) FocusLost(trans);
+  };
   if (args.seconds > 0) app.AddTimer(args.seconds, [&] { app.Quit(); });
   trans.ShowScreen(editor);
   app.Run();
@@ -178,12 +196,27 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A player's worlds: a folder of them as a campaign, or one file straight away. Read before
+  // the window opens, so a wrong name is told at once.
+  std::optional<editor::WorldSet> worldSet;
+  if (!args.edit && (!args.worldsDir.empty() || !args.worldFile.empty())) {
+    std::string error;
+    worldSet = editor::PrepareWorldSet(args.worldsDir.empty() ? args.worldFile : args.worldsDir, &error);
+    if (!worldSet) {
+      std::fprintf(stderr, "orvanto: %s\n", error.c_str());
+      return 2;
+    }
+    for (const std::string& note : worldSet->notes) std::fprintf(stderr, "orvanto: %s\n", note.c_str());
+    if (!args.worldFile.empty()) args.world = 1;
+  }
+
   plat::App app;
   plat::AppOptions options;
   options.headless = args.headless;
   options.windowed = args.windowed;
   if (!app.Init(options)) {
     std::fprintf(stderr, "orvanto: no display could be opened\n");
+    if (worldSet) editor::RemoveScratch(*worldSet);
     return 1;
   }
   plat::TimingMark("window-made");
@@ -213,22 +246,10 @@ int main(int argc, char** argv) {
     trans.appFolder += "../share/orvanto/";
   trans.dataFolder = ChooseDataFolder(trans.appFolder);
   if (args.edit) return RunEditor(app, trans, args);
-
-  // A player's worlds: a folder of them as a campaign, or one file straight away.
-  std::optional<editor::WorldSet> worldSet;
-  if (!args.worldsDir.empty() || !args.worldFile.empty()) {
-    std::string error;
-    worldSet = editor::PrepareWorldSet(args.worldsDir.empty() ? args.worldFile : args.worldsDir, &error);
-    if (!worldSet) {
-      std::fprintf(stderr, "orvanto: %s\n", error.c_str());
-      app.Shutdown();
-      return 2;
-    }
-    for (const std::string& note : worldSet->notes) std::fprintf(stderr, "orvanto: %s\n", note.c_str());
+  if (worldSet) {
     trans.worldSet = worldSet->files;
     trans.progressFolder = worldSet->progressFolder;
     trans.worldPictureFolder = worldSet->pictureFolder;
-    if (!args.worldFile.empty()) args.world = 1;
   }
 
   Form1 form1(trans);
