@@ -55,15 +55,26 @@ red_in_view() { [ "$(count_colour $((MAP_X + 2)) $((MAP_Y + 2)) 429 429 FF0000)"
 shot
 ! red_in_view || fail "the first world shows red walls"
 
-# A short push up: the vehicle drifts onto the exit slowly and lands. A push that fell between
-# two frames did nothing and is given again.
+# A short push up: the vehicle drifts onto the exit slowly and lands. On a loaded machine a push
+# can fall between two frames (no thrust) or span three (too fast to land, and nothing slows the
+# vehicle): then the world is given up with Esc Esc and tried AGAIN from rest.
+# A landing shows GOOD WORK in white across the view for six seconds before the end panel.
+landed() { [ "$(count_colour $((MAP_X + 20)) $((MAP_Y + 140)) 393 70 FFFFFF)" -gt 400 ]; }
 won=""
-for _ in 1 2 3; do
+for attempt in 1 2 3 4 5 6; do
   xdotool keydown Up; sleep 0.06; xdotool keyup Up
-  if wait_for 5 is_button $END_X $END_SAVE_Y 222; then won=1; break; fi
+  if wait_for 5 landed; then won=1; break; fi
+  echo "world set: hop $attempt did not land; again" >&2
+  key Escape
+  key Escape
+  wait_end_panel
+  click $((END_X + 111)) $((END_AGAIN_Y + 12))
+  move 1000 700
+  wait_game_screen
+  sleep 0.5
 done
 [ -n "$won" ] || fail "the hop onto the exit did not end the world"
-wait_end_panel
+wait_end_panel 20
 # ACCOMPLISHED is long: its title reaches into the left part of the title line.
 [ "$(count_colour 280 268 140 45 FFFFFF)" -gt 0 ] || fail "the end panel's title is not ACCOMPLISHED"
 
