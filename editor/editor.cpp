@@ -98,10 +98,10 @@ void Editor::Layout() {
   if (canvas.Width() != W || canvas.Height() != H) canvas.Resize(W, H, 0);
   width = W;
   height = H;
-  const int side = std::max(40, std::min(W - 8 - 8 - 340, H - 8 - 64) / worlds::kSize * worlds::kSize);
+  const int side = std::max(40, std::min(W - 8 - 8 - 340, H - 8 - 78) / worlds::kSize * worlds::kSize);
   mapRect_ = {8, 8, side, side};
-  panelRect_ = {mapRect_.x + side + 12, 8, W - (mapRect_.x + side + 12) - 8, H - 8 - 64};
-  statusRect_ = {8, H - 58, W - 16, 54};
+  panelRect_ = {mapRect_.x + side + 12, 8, W - (mapRect_.x + side + 12) - 8, H - 8 - 78};
+  statusRect_ = {8, H - 72, W - 16, 68};
 
   buttons_.clear();
   const int px = panelRect_.x, pw = panelRect_.w;

@@ -40,6 +40,7 @@ class Editor : public plat::Screen {
 
   // plat::Screen
   void KeyDown(int keyCode, int shift) override;
+  void KeyUp(int keyCode, int shift) override;
   void KeyPress(int charCode) override;
   void MouseDown(int button, int x, int y, const plat::Element* hit) override;
   void MouseMove(int x, int y) override;
@@ -102,6 +103,7 @@ class Editor : public plat::Screen {
   int TilePixels() const;                // the size of a tile in the view
   bool TileAt(int x, int y, int& tx, int& ty) const;
   void ScrollToCursor();
+  void ScrollTo(int x, int y);           // the 1:1 view's top-left, kept on the map
   void ApplyAtCursor();                  // Space: the keyboard's press
   void Finish(int x1, int y1);           // ends a shape from the anchor
   void Report(const PlaceReport& r);
@@ -132,6 +134,10 @@ class Editor : public plat::Screen {
   bool pressing_ = false;
   int anchorX_ = -1, anchorY_ = -1, hoverX_ = -1, hoverY_ = -1;
   bool keyAnchor_ = false;  // Space set an anchor for a shape
+  // The 1:1 view: Shift turns the wheel's scrolling across; a middle-button drag pans.
+  bool shiftHeld_ = false;
+  bool panning_ = false;
+  int panFromX_ = 0, panFromY_ = 0, panScrollX_ = 0, panScrollY_ = 0;
   bool leaveAsked_ = false;
   int escapes_ = 0;
 };

@@ -302,14 +302,14 @@ void Editor::Redraw() {
   DrawPanel(canvas);
   const plat::Font& font = TextFont();
   canvas.Text(BoldFont(), statusRect_.x, statusRect_.y, status, kText);
-  canvas.Text(font, statusRect_.x, statusRect_.y + 18,
-              "Tools 1 brush 2 line 3 rectangle 4 filled 5 fill 6 picker 7 eraser; type a tile's character (# . E S ...) "
-              "to take it; right click picks; arrows move, Space draws",
-              kDim);
-  canvas.Text(font, statusRect_.x, statusRect_.y + 34,
-              "Ctrl+Z undo  Ctrl+Y redo  Ctrl+S save  Ctrl+Shift+S save as  Ctrl+O open  Ctrl+N new  F2 grid  F3 zoom  "
-              "F4 hero  F5 test flight (Esc Esc returns)  F6 prove  Esc leave",
-              kDim);
+  const char* const help[] = {
+      "Tools 1 brush 2 line 3 rectangle 4 filled 5 fill 6 picker 7 eraser; type a tile's character (# . E S ...) "
+      "to take it; right click picks",
+      "The mouse draws on the map; the arrows move the white frame and Space draws there; at 1:1 the wheel scrolls "
+      "(Shift+wheel across) and the middle button drags",
+      "Ctrl+Z undo  Ctrl+Y redo  Ctrl+S save  Ctrl+Shift+S save as  Ctrl+O open  Ctrl+N new  F2 grid  F3 zoom  "
+      "F4 hero  F5 test flight (Esc Esc returns)  F6 prove  Esc leave"};
+  for (int i = 0; i < 3; ++i) canvas.Text(font, statusRect_.x, statusRect_.y + 18 + 16 * i, help[i], kDim);
 }
 
 }  // namespace editor

@@ -27,14 +27,19 @@ void Editor::Report(const PlaceReport& r) {
 
 void Editor::ScrollToCursor() {
   if (wholeMap) return;
-  const int side = mapRect_.w, full = 45 * worlds::kSize;
+  const int side = mapRect_.w;
   const int cx = cursorX * 45, cy = cursorY * 45;
   if (cx < scrollX_) scrollX_ = cx;
   if (cx + 45 > scrollX_ + side) scrollX_ = cx + 45 - side;
   if (cy < scrollY_) scrollY_ = cy;
   if (cy + 45 > scrollY_ + side) scrollY_ = cy + 45 - side;
-  scrollX_ = std::clamp(scrollX_, 0, std::max(0, full - side));
-  scrollY_ = std::clamp(scrollY_, 0, std::max(0, full - side));
+  ScrollTo(scrollX_, scrollY_);
+}
+
+void Editor::ScrollTo(int x, int y) {
+  const int full = 45 * worlds::kSize;
+  scrollX_ = std::clamp(x, 0, std::max(0, full - mapRect_.w));
+  scrollY_ = std::clamp(y, 0, std::max(0, full - mapRect_.h));
 }
 
 void Editor::Finish(int x1, int y1) {
@@ -65,7 +70,15 @@ void Editor::ApplyAtCursor() {
   WorldChanged(true);
 }
 
+void Editor::KeyUp(int keyCode, int) {
+  if (keyCode == plat::vk::Shift) shiftHeld_ = false;
+}
+
 void Editor::KeyDown(int keyCode, int shift) {
+  if (keyCode == plat::vk::Shift) {
+    shiftHeld_ = true;
+    return;
+  }
   if (keyCode != plat::vk::Escape) {
     leaveAsked_ = false;
   }
@@ -145,6 +158,11 @@ void Editor::KeyPress(int charCode) {
 void Editor::MouseDown(int button, int x, int y, const plat::Element*) {
   leaveAsked_ = false;
   int tx = 0, ty = 0;
+  if (button == 4 && !wholeMap && mapRect_.Contains(x, y)) {
+    panning_ = true;
+    panFromX_ = x, panFromY_ = y, panScrollX_ = scrollX_, panScrollY_ = scrollY_;
+    return;
+  }
   if (TileAt(x, y, tx, ty)) {
     cursorX = tx, cursorY = ty;
     hoverX_ = tx, hoverY_ = ty;
@@ -176,6 +194,11 @@ void Editor::MouseDown(int button, int x, int y, const plat::Element*) {
 }
 
 void Editor::MouseMove(int x, int y) {
+  if (panning_) {
+    ScrollTo(panScrollX_ - (x - panFromX_), panScrollY_ - (y - panFromY_));
+    Redraw();
+    return;
+  }
   int tx = 0, ty = 0;
   if (!pressing_ || !TileAt(x, y, tx, ty) || (tx == hoverX_ && ty == hoverY_)) return;
   hoverX_ = tx, hoverY_ = ty;
@@ -185,6 +208,7 @@ void Editor::MouseMove(int x, int y) {
 }
 
 void Editor::MouseUp(int button, int x, int y) {
+  if (button == 4) panning_ = false;
   if (button != 1 || !pressing_) return;
   pressing_ = false;
   int tx = hoverX_, ty = hoverY_;
@@ -201,8 +225,10 @@ void Editor::MouseUp(int button, int x, int y) {
 
 void Editor::MouseWheel(int dy, int x, int y) {
   if (wholeMap || !mapRect_.Contains(x, y)) return;
-  const int full = 45 * worlds::kSize;
-  scrollY_ = std::clamp(scrollY_ - dy * 45 * 3, 0, std::max(0, full - mapRect_.h));
+  if (shiftHeld_)
+    ScrollTo(scrollX_ - dy * 45 * 3, scrollY_);
+  else
+    ScrollTo(scrollX_, scrollY_ - dy * 45 * 3);
   Redraw();
 }
 
