@@ -50,8 +50,12 @@ std::string PlayerWorldsFolder() {
 }
 
 std::string ResolveWorldPath(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos) return name;
-  return PlayerWorldsFolder() + name;
+  if (name.empty()) return name;
+  std::string path = name.find('/') != std::string::npos ? name : PlayerWorldsFolder() + name;
+  // A name without an extension is a text world, unless a file of that very name is there.
+  std::error_code ec;
+  if (fs::path(path).extension().empty() && !fs::exists(path, ec)) path += ".txt";
+  return path;
 }
 
 bool IsBinaryName(const std::string& path) { return Lower(path).ends_with(".wld"); }

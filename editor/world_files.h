@@ -16,7 +16,8 @@ std::string PlayerDataFolder();
 // $XDG_DATA_HOME/orvanto/worlds/ (or ~/.local/share/orvanto/worlds/), made on demand.
 std::string PlayerWorldsFolder();
 
-// A name without a folder is taken in the player's worlds folder.
+// A name without a folder is taken in the player's worlds folder; one without an extension
+// gets ".txt" (unless a file of that very name is there).
 std::string ResolveWorldPath(const std::string& name);
 
 bool IsBinaryName(const std::string& path);  // ends in ".wld"

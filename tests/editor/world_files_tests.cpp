@@ -126,6 +126,10 @@ TEST_F(Scratch, BareNamesGoToThePlayersWorldsFolder) {
   EXPECT_EQ(editor::ResolveWorldPath("mine.txt"), dir + "data/orvanto/worlds/mine.txt");
   EXPECT_TRUE(fs::is_directory(dir + "data/orvanto/worlds"));
   EXPECT_EQ(editor::ResolveWorldPath("/elsewhere/a.wld"), "/elsewhere/a.wld");
+  // Without an extension a name is a text world, so a set finds it; a file of that name stays.
+  EXPECT_EQ(editor::ResolveWorldPath("mine"), dir + "data/orvanto/worlds/mine.txt");
+  std::ofstream(dir + "data/orvanto/worlds/plain") << "x";
+  EXPECT_EQ(editor::ResolveWorldPath("plain"), dir + "data/orvanto/worlds/plain");
 }
 
 TEST_F(Scratch, BackgroundsComeFromBothFoldersButNotTheGamesOwnPictures) {
