@@ -246,7 +246,15 @@ void Editor::DrawPanel(plat::Picture& pic) {
       if (k != 0 && !IsRivalCode(k))
         BlitFitted(pic, game_.Temper[k - 1], 0, 0, 45, 45, r.x + 1, r.y + 1, is, is,
                    worlds::IsSolidCode(k) ? -1 : int64_t(Form1::keyColour));
-      if (const char* letter = MarkerLetter(k)) Outlined(pic, bold, r.x + 6, r.y + 3, letter, kMarker);
+      if (const char* letter = MarkerLetter(k)) {
+        Outlined(pic, bold, r.x + 6, r.y + 3, letter, kMarker);
+        // How many of the marker the map holds, against its limit.
+        const int have = k == kStart ? model.Count(kStart) : k == kUfo ? model.Count(kUfo) : model.Rivals();
+        const int limit = k == kUfo ? kMaxUfos : 1;
+        const std::string count = std::to_string(have) + "/" + std::to_string(limit);
+        pic.Text(font, r.x + r.w - 6 - font.TextWidth(count), r.y + (r.h - font.LineHeight()) / 2, count,
+                 have >= limit ? kMarker : kDim);
+      }
       textX = r.x + is + 5;
     }
     pic.Text(font, textX, r.y + (r.h - font.LineHeight()) / 2, b.label, kText);
