@@ -168,6 +168,11 @@ int RunEditor(plat::App& app, Trans& trans, const Args& args) {
     editor.OpenGameWorld(std::atoi(args.editTarget.c_str()));
   else
     editor.OpenFile(args.editTarget);
+  // Closing the window or logging out keeps what was not saved.
+  app.onCloseRequest = [&] {
+    editor.KeepUnsaved();
+    app.Quit();
+  };
   // A test flight pauses when the window loses the focus, as a world of the game does.
   plat::Prefs prefs;
   prefs.Load(plat::Prefs::DefaultPath());

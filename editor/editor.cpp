@@ -188,6 +188,7 @@ void Editor::OpenFile(const std::string& file) {
   proof.reset();
   renderAll_ = true;
   pickerBase_ = model.World().colour;
+  MentionUnsaved();
   WorldChanged(true);
 }
 
@@ -208,6 +209,7 @@ void Editor::OpenGameWorld(int n) {
   proof.reset();
   renderAll_ = true;
   pickerBase_ = model.World().colour;
+  MentionUnsaved();
   WorldChanged(true);
 }
 
@@ -265,6 +267,8 @@ bool Editor::Save() {
     return false;
   }
   model.MarkSaved();
+  std::error_code ec;
+  fs::remove(UnsavedPath(), ec);  // this save is newer than what a closed window kept
   status = "Saved " + path + (faults.empty() ? "" : " (it has faults: see the list)");
   Redraw();
   return true;
@@ -301,6 +305,7 @@ void Editor::New() {
   renderAll_ = true;
   pickerBase_ = model.World().colour;
   status = "New world";
+  MentionUnsaved();
   WorldChanged(true);
 }
 
@@ -429,6 +434,29 @@ void Editor::RunProof() {
   proof = p;
   Validate();
   Redraw();
+}
+
+std::string Editor::UnsavedPath() const {
+  return (path.empty() ? PlayerWorldsFolder() + "untitled.txt" : path) + ".unsaved";
+}
+
+void Editor::KeepUnsaved() {
+  std::error_code ec;
+  if (flying) fs::remove(PlayerWorldsFolder() + ".test-flight.wld", ec);
+  if (!model.Modified()) return;
+  std::string error;
+  if (SaveWorldFile(UnsavedPath(), model.World(), &error))
+    std::fprintf(stderr, "orvanto: the changes not saved are kept in %s\n", UnsavedPath().c_str());
+  else
+    std::fprintf(stderr, "orvanto: the changes not saved are lost: %s\n", error.c_str());
+}
+
+// After a world is opened or begun: a copy a closed window kept is pointed out.
+void Editor::MentionUnsaved() {
+  std::error_code ec;
+  if (fs::exists(UnsavedPath(), ec))
+    status += "; changes not saved at the last close are in " + fs::path(UnsavedPath()).filename().string() +
+              " (Ctrl+O)";
 }
 
 void Editor::Leave() {

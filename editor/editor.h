@@ -80,6 +80,10 @@ class Editor : public plat::Screen {
   void NextBackground(int step);
   void ToggleNarrow();
   void Leave();
+  // The window closed or the desktop logging out: changes not saved are kept beside the world
+  // as NAME.unsaved (a text world), which opening the world mentions and saving it removes.
+  void KeepUnsaved();
+  std::string UnsavedPath() const;
 
  private:
   struct Button {
@@ -107,6 +111,7 @@ class Editor : public plat::Screen {
   void ApplyAtCursor();                  // Space: the keyboard's press
   void Finish(int x1, int y1);           // ends a shape from the anchor
   void Report(const PlaceReport& r);
+  void MentionUnsaved();
   std::optional<std::string> Ask(const std::string& prompt, const std::string& title, const std::string& proposed);
   std::string PictureFolder() const;     // the player's pictures: beside the world file
 

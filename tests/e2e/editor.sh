@@ -139,4 +139,26 @@ sleep 0.5
 kill -0 "$GAME_PID" 2>/dev/null || fail "the first Esc left although the world has unsaved changes"
 key Escape
 wait_exit 10
+
+# Closing the window (SIGTERM, as at logout) keeps the changes not saved beside the world, as
+# text: the saved world with a mine at (3,3), and no proof, which any change drops.
+launch --edit myworld.txt
+wait_for 10 is_pixel $PANEL_X $PANEL_Y 101016 || fail "the editor did not show on myworld.txt"
+type_text 'x'
+click $(at 3 3)
+pid=$GAME_PID
+kill -TERM "$pid"
+wait_exit 10
+wait "$pid" 2>/dev/null && rc=0 || rc=$?
+[ "$rc" -eq 0 ] || fail "the editor ended with status $rc on SIGTERM"
+grep -v '^; proven: ' "$WORK/want.txt" | sed 's/^#\.\.\.\.E\.#/#..x.E.#/' >"$WORK/unsaved.txt"
+cmp "$WORK/unsaved.txt" "$WORLDS/myworld.txt.unsaved" || fail "myworld.txt.unsaved is not the world as it was left"
+cmp "$WORK/want.txt" "$WORLDS/myworld.txt" || fail "closing the window changed myworld.txt"
+# Saving the world again makes the kept copy old: it goes.
+launch --edit myworld.txt
+wait_for 10 is_pixel $PANEL_X $PANEL_Y 101016 || fail "the editor did not show on myworld.txt again"
+key ctrl+s
+wait_for 5 eval '[ ! -e "$WORLDS/myworld.txt.unsaved" ]' || fail "saving left myworld.txt.unsaved"
+key Escape
+wait_exit 10
 echo "editor: ok"
