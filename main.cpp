@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,9 @@
 #include "shell/trans.h"
 #include "story/intro.h"
 #include "frontend/attract/attract.h"
+#include "editor/editor.h"
+#include "editor/world_set.h"
+#include "shell/quiet_screens.h"
 
 namespace {
 
@@ -32,12 +36,18 @@ struct Args {
   int world = 0, hero = 0;
   double seconds = 0;  // headless runs stop after this long (0 = run until EXIT)
   std::string record, replay, timedemo;
+  std::string worldFile, worldsDir;  // a player's world file, or a folder of them, as a campaign
+  bool edit = false;
+  std::string editTarget;  // a world file or a world number; empty for a new world
 };
 
 void Usage(std::FILE* to) {
   std::fputs(
       "usage: orvanto [options]\n"
       "  --world N      start world N (1..18) straight away, skipping the story and menu\n"
+      "  --world FILE   play a world file (text or .wld) straight away\n"
+      "  --worlds DIR   play the worlds in DIR (text or .wld, in name order) as a campaign\n"
+      "  --edit [FILE|N]  the world editor, on a world file, world N of the game or a new world\n"
       "  --hero H       with --world: 0 for Mr Zarvell, 1 for Quillon\n"
       "  --windowed     start in a 1024x768 window (F11 or Alt+Enter toggles)\n"
       "  --headless     no window and no sound (tests); use with --seconds\n"
@@ -50,6 +60,22 @@ void Usage(std::FILE* to) {
       "  --version      print the name and the version\n"
       "  --help         print this text\n",
       to);
+}
+
+bool IsNumber(const char* s) {
+  char* end = nullptr;
+  std::strtod(s, &end);
+  return end != s && *end == 0;
+}
+
+// --world takes a number or a world file: a path, a name ending in .txt or .wld, or a file
+// that is there. Anything else is a bad world number.
+bool IsWorldFileArgument(const char* s) {
+  if (IsNumber(s)) return false;
+  std::string name = s;
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return name.find('/') != std::string::npos || name.ends_with(".txt") || name.ends_with(".wld") ||
+         plat::FileExists(s);
 }
 
 bool Parse(int argc, char** argv, Args& a) {
@@ -65,7 +91,13 @@ bool Parse(int argc, char** argv, Args& a) {
     if (s == "--headless") a.headless = a.silent = true;
     else if (s == "--windowed") a.windowed = true;
     else if (s == "--silent") a.silent = true;
+    else if (s == "--world" && i + 1 < argc && IsWorldFileArgument(argv[i + 1])) a.worldFile = argv[++i];
     else if (s == "--world" && next(v) && v >= 1 && v <= 99) a.world = int(v);
+    else if (s == "--worlds" && i + 1 < argc) a.worldsDir = argv[++i];
+    else if (s == "--edit") {
+      a.edit = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') a.editTarget = argv[++i];
+    }
     else if (s == "--hero" && next(v) && (v == 0 || v == 1)) a.hero = int(v);
     else if (s == "--seconds" && next(v) && v > 0) a.seconds = v;
     else if ((s == "--record" || s == "--replay" || s == "--timedemo") && i + 1 < argc)
@@ -119,6 +151,44 @@ int RunTimedemo(const std::string& path) {
   return 0;
 }
 
+// The editor in the game's window: the game screen gives the tile images and the test flights.
+int RunEditor(plat::App& app, Trans& trans, const Args& args) {
+  QuietStory story;
+  story.screen.visible = false;  // a shown story screen would hold the game's frames
+  trans.intro = &story;
+  trans.ReadSettings();
+  Form1 form1(trans);
+  trans.form1 = &form1;
+  app.AddScreen(&form1);
+  form1.Load();
+  editor::Editor editor(trans, form1);
+  app.AddScreen(&editor);
+  if (args.editTarget.empty())
+    editor.New();
+  else if (IsNumber(args.editTarget.c_str()) && std::atoi(args.editTarget.c_str()) >= 1)
+    editor.OpenGameWorld(std::atoi(args.editTarget.c_str()));
+  else
+    editor.OpenFile(args.editTarget);
+  // Closing the window or logging out keeps what was not saved.
+  app.onCloseRequest = [&] {
+    editor.KeepUnsaved();
+    app.Quit();
+  };
+  // A test flight pauses when the window loses the focus, as a world of the game does.
+  plat::Prefs prefs;
+  prefs.Load(plat::Prefs::DefaultPath());
+  const bool pauseOnFocusLoss = prefs.GetBool("pause_on_focus_loss", true);
+  app.onFocusChanged = [&](bool focused) {
+    if (!focused && pauseOnFocusLoss) FocusLost(trans);
+  };
+  if (args.seconds > 0) app.AddTimer(args.seconds, [&] { app.Quit(); });
+  trans.ShowScreen(editor);
+  app.Run();
+  trans.WriteSettings();
+  app.Shutdown();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,12 +202,27 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A player's worlds: a folder of them as a campaign, or one file straight away. Read before
+  // the window opens, so a wrong name is told at once.
+  std::optional<editor::WorldSet> worldSet;
+  if (!args.edit && (!args.worldsDir.empty() || !args.worldFile.empty())) {
+    std::string error;
+    worldSet = editor::PrepareWorldSet(args.worldsDir.empty() ? args.worldFile : args.worldsDir, &error);
+    if (!worldSet) {
+      std::fprintf(stderr, "orvanto: %s\n", error.c_str());
+      return 2;
+    }
+    for (const std::string& note : worldSet->notes) std::fprintf(stderr, "orvanto: %s\n", note.c_str());
+    if (!args.worldFile.empty()) args.world = 1;
+  }
+
   plat::App app;
   plat::AppOptions options;
   options.headless = args.headless;
   options.windowed = args.windowed;
   if (!app.Init(options)) {
     std::fprintf(stderr, "orvanto: no display could be opened\n");
+    if (worldSet) editor::RemoveScratch(*worldSet);
     return 1;
   }
   plat::TimingMark("window-made");
@@ -166,6 +251,12 @@ int main(int argc, char** argv) {
       plat::FileExists(trans.appFolder + "../share/orvanto/world1.wld"))
     trans.appFolder += "../share/orvanto/";
   trans.dataFolder = ChooseDataFolder(trans.appFolder);
+  if (args.edit) return RunEditor(app, trans, args);
+  if (worldSet) {
+    trans.worldSet = worldSet->files;
+    trans.progressFolder = worldSet->progressFolder;
+    trans.worldPictureFolder = worldSet->pictureFolder;
+  }
 
   ScreenSet<Intro, Form1, MenuForm> screens(trans);
   Form1& form1 = screens.form1;
@@ -219,10 +310,14 @@ int main(int argc, char** argv) {
       recording.startClock = frameClock.start;
       recording.seed = seed;
     }
-    form1.Begin(WorldFile(trans, args.world), int16_t(args.world), uint8_t(args.hero), replay ? replay->score : 0,
+    form1.Begin(trans.WorldFile(args.world), int16_t(args.world), uint8_t(args.hero), replay ? replay->score : 0,
                 replay ? replay->time : 0);
     trans.ShowCursor(false);
     trans.ShowScreen(form1);
+  } else if (worldSet) {
+    // A set has no story: straight to the front end.
+    StartUp(trans);
+    LeaveIntro(trans);
   } else {
     StartUp(trans);
   }
@@ -275,6 +370,7 @@ int main(int argc, char** argv) {
   }
   app.Run();
   finishRecording();  // a recording cut short by closing the window is kept too
+  if (worldSet) editor::RemoveScratch(*worldSet);
   app.Shutdown();
   return 0;
 }

@@ -15,7 +15,7 @@ void MenuForm::ShowEndPanel(const std::string& label3, const std::string& label4
 void MenuForm::PlayPendingWorld() {
   Picture3.visible = false;
   // The world's file takes the bare digits of its number; a damaged save file's -5 names world5.wld.
-  std::string level = trans.appFolder + "world" + Trans::NumberDigits(trans.pendingWorld) + ".wld";
+  std::string level = trans.WorldFile(trans.pendingWorld);
   if (trans.form1)
     trans.form1->Begin(level, trans.pendingWorld, trans.pendingHero, trans.pendingScore, trans.pendingTime);
   trans.HideScreen(*this);

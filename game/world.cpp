@@ -69,7 +69,9 @@ bool Form1::LaadWereld(const std::string& Wereld) {
   backgroundFile.clear();
   BG.Reset();
   if (in.Chars(n, backgroundFile) && plat::IsNameInsideFolder(backgroundFile)) {
-    if (!BG.Load(trans.appFolder + backgroundFile)) BG.Reset();
+    if (!BG.Load(trans.appFolder + backgroundFile) &&
+        (trans.worldPictureFolder.empty() || !BG.Load(trans.worldPictureFolder + backgroundFile)))
+      BG.Reset();
   }
 
   blastLoaded = false;

@@ -77,7 +77,10 @@ void Form1::HandOver() {
   if (worldState == kStateCompletedDone) {
     const int s = hero == 0 ? 1 : -1;
     StoryScreen* story = trans.intro;
-    switch (trans.pendingWorld) {
+    // A set of a player's worlds has no story: after its last world comes the finished panel.
+    const int16_t storyWorld = trans.worldSet.empty() ? trans.pendingWorld : int16_t(0);
+    if (!trans.worldSet.empty() && trans.pendingWorld > trans.LastWorld() && trans.menu) trans.menu->Uitgespeeld();
+    switch (storyWorld) {
       case 4:
         if (story)
           story->SetCaptionText(trans.PickText("Ondertussen, vele duizenden kilometers daar vandaan...",

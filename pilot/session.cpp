@@ -106,14 +106,19 @@ RunResult Fly(Form1& game, int maxFrames, bool trace, bool traceAll) {
   result.health = game.health;
   result.endState = s;
   result.reason = result.won ? "won" : Destroyed(s) ? "destroyed" : BombWent(s) ? "bomb" : "timeout";
+  result.endX = game.shipX;
+  result.endY = game.shipY;
   return result;
 }
 
 RunResult PlayWorld(int world, int hero, const RunOptions& options) {
+  return PlayFile(options.gameDir + "world" + std::to_string(world) + ".wld", world, hero, options);
+}
+
+RunResult PlayFile(const std::string& file, int world, int hero, const RunOptions& options) {
   RunResult result;
   result.world = world;
   result.hero = hero;
-  const std::string file = options.gameDir + "world" + std::to_string(world) + ".wld";
   if (!std::filesystem::exists(file)) {
     result.reason = "no world";
     return result;
@@ -160,6 +165,8 @@ RunResult PlayWorld(int world, int hero, const RunOptions& options) {
   result.health = flown.health;
   result.endState = flown.endState;
   result.reason = flown.reason;
+  result.endX = flown.endX;
+  result.endY = flown.endY;
   game.reset();
   if (scratch) std::filesystem::remove_all(scratch);
   return result;

@@ -19,6 +19,7 @@ struct RunResult {
   int health = 0;
   int16_t endState = 0;  // worldState when the run stopped
   std::string reason;    // "won", "destroyed", "bomb", "timeout", "no world"
+  float endX = 0, endY = 0;  // where the vehicle was when the run stopped (map pixels)
 };
 
 struct RunOptions {
@@ -30,6 +31,8 @@ struct RunOptions {
 };
 
 RunResult PlayWorld(int world, int hero, const RunOptions& options);
+// The same for any world file (a player's world): `world` is the number the game shows.
+RunResult PlayFile(const std::string& file, int world, int hero, const RunOptions& options);
 
 // Flies the world the game screen holds (begun and shown) until it is won or lost, or for at
 // most `maxFrames` frames; the game's clock must advance when the frame's pacing sleeps.

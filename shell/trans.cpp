@@ -89,7 +89,25 @@ void Trans::TransparentBlit(plat::Picture& destination, const plat::Picture& sou
   destination.TransparentBlit(source, x, y, Nearest(blitSource.x1), Nearest(blitSource.y1), w, h, key);
 }
 
+namespace {
+// The files that hold a player's progress through a set of worlds.
+bool IsProgressFile(const std::string& name) {
+  return name == "orvanto.sav" || name == "orvanto.hig" || name == "tempfile.tmp";
+}
+}  // namespace
+
+std::string Trans::WorldFile(int n) const {
+  if (worldSet.empty()) return appFolder + "world" + NumberDigits(n) + ".wld";
+  return n >= 1 && n <= int(worldSet.size()) ? worldSet[size_t(n - 1)] : std::string();
+}
+
+std::string Trans::WritePath(const std::string& name) const {
+  if (!progressFolder.empty() && IsProgressFile(name)) return progressFolder + name;
+  return dataFolder + name;
+}
+
 std::string Trans::ReadPath(const std::string& name) const {
+  if (!progressFolder.empty() && IsProgressFile(name)) return progressFolder + name;
   if (dataFolder != appFolder && plat::FileExists(dataFolder + name)) return dataFolder + name;
   return appFolder + name;
 }

@@ -2,6 +2,7 @@
 // TRANS: the state all three screens share, the hand-over record, and the shared routines.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/picture.h"
 #include "platform/system.h"
@@ -19,6 +20,9 @@ class Trans {
   // Shared variables.
   std::string appFolder;  // the program's folder, ending in exactly one "/"
   std::string dataFolder; // where the game's own files are written (appFolder when writable)
+  // A player's worlds may bring their own pictures: a background missing from appFolder is
+  // looked for here (the world set's or the editor's folder; empty for the game's own worlds).
+  std::string worldPictureFolder;
   int16_t language = 0;   // 0 English, any other value Dutch
   int16_t musicOn = -1;   // on only when exactly -1
   int16_t soundOn = -1;   // effects play when not 0
@@ -55,8 +59,16 @@ class Trans {
   void TransparentBlit(plat::Picture& destination, const plat::Picture& source, int x, int y, plat::Rgb key) const;
 
   // Files the game writes live in dataFolder, files it reads first from there, then appFolder.
-  std::string WritePath(const std::string& name) const { return dataFolder + name; }
+  // A world set's saves, high scores and bomb snapshot stay in its progressFolder.
+  std::string WritePath(const std::string& name) const;
   std::string ReadPath(const std::string& name) const;
+
+  // A set of worlds played instead of the game's own (a folder of a player's worlds, or one
+  // world file): the binary files in playing order. Empty: worlds 1..18 in appFolder.
+  std::vector<std::string> worldSet;
+  std::string progressFolder;  // where the set's saves and high scores live (set with worldSet)
+  std::string WorldFile(int n) const;
+  int LastWorld() const { return worldSet.empty() ? 18 : int(worldSet.size()); }
 
   // Settings files.
   void ReadSettings();          // orvanto2.ini

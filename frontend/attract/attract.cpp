@@ -124,13 +124,14 @@ void AttractMode::Start() {
 
 bool AttractMode::BeginWorld(int first) {
   ReleaseKeys();
-  for (int k = 0; k < kWorlds; ++k) {
-    int n = (first - 1 + k) % kWorlds + 1;
-    game_.Begin(trans_.appFolder + "world" + std::to_string(n) + ".wld", int16_t(n), menu_.FirstHeroSelected() ? 0 : 1,
-                0, 0);
+  // The worlds being played: the game's own, or a set of a player's worlds.
+  const int worlds = trans_.worldSet.empty() ? kWorlds : trans_.LastWorld();
+  for (int k = 0; k < worlds; ++k) {
+    int n = (first - 1 + k) % worlds + 1;
+    game_.Begin(trans_.WorldFile(n), int16_t(n), menu_.FirstHeroSelected() ? 0 : 1, 0, 0);
     if (game_.worldState == kUnreadableWorld) continue;  // no such world here
     world_ = n;
-    nextWorld = n % kWorlds + 1;
+    nextWorld = n % worlds + 1;
     frames_ = 0;
     pilot_ = std::make_unique<pilot::Pilot>();
     return true;

@@ -190,14 +190,21 @@ void App::Impl::Handle(App& app, const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       if (Screen* top = app.Top()) top->MouseMove(mouseX, mouseY);
       return;
-    case SDL_MOUSEBUTTONDOWN: {
-      int button = e.button.button == SDL_BUTTON_LEFT     ? 1
-                   : e.button.button == SDL_BUTTON_RIGHT  ? 2
-                   : e.button.button == SDL_BUTTON_MIDDLE ? 4
-                                                          : 0;
-      if (button) app.InjectMouseDown(button, mouseX, mouseY);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int button = e.button.button == SDL_BUTTON_LEFT     ? 1
+                         : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                         : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                                : 0;
+      if (button && e.type == SDL_MOUSEBUTTONDOWN) app.InjectMouseDown(button, mouseX, mouseY);
+      if (button && e.type == SDL_MOUSEBUTTONUP) app.InjectMouseUp(button, mouseX, mouseY);
       return;
     }
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.y != 0)
+        if (Screen* top = app.Top())
+          top->MouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y, mouseX, mouseY);
+      return;
     default:
       return;
   }
@@ -227,6 +234,12 @@ void App::InjectMouseDown(int button, int x, int y) {
   if (!top) return;
   const Element* hit = top->HitTest(x - Round(top->left), y - Round(top->top));
   top->MouseDown(button, x, y, hit);
+}
+
+void App::InjectMouseUp(int button, int x, int y) {
+  impl_->mouseX = x;
+  impl_->mouseY = y;
+  if (Screen* top = Top()) top->MouseUp(button, x, y);
 }
 
 void App::InjectMouseMove(int x, int y) {

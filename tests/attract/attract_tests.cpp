@@ -242,6 +242,23 @@ TEST_F(Attract, TheWorldsGoRoundAndMissingOnesAreSkipped) {
   EXPECT_EQ(attract->World(), 18);
 }
 
+TEST_F(Attract, ASetOfAPlayersWorldsShowsItsOwnWorlds) {
+  // Two worlds of a set, in playing order: the game's world 18, then a red one of the player's.
+  plat::Bytes red = WorldBytes();
+  red[3 + 1600 + 2] = 0xFF, red[3 + 1600 + 3] = red[3 + 1600 + 4] = 0;  // colour 0x0000FF
+  ASSERT_TRUE(plat::WriteInPlace(folder + "mine.wld", red));
+  trans.worldSet = {folder + "world18.wld", folder + "mine.wld"};
+  attract->Start();
+  EXPECT_EQ(attract->World(), 1);
+  EXPECT_EQ(game->worldColour, 0x00FF00);
+  game->worldState = kStateCompleted;
+  ASSERT_TRUE(RunUntilWorld(2));
+  EXPECT_EQ(game->worldColour, 0x0000FF);
+  game->worldState = kStateCompleted;
+  ASSERT_TRUE(RunUntilWorld(1));  // and round again, never to the game's world 2
+  attract->Stop();
+}
+
 TEST_F(Attract, ThePilotFliesTheWorld) {
   attract->Start();
   const float x = game->shipX, y = game->shipY;

@@ -33,4 +33,11 @@ for what in "$work/none.rep:No such file or directory" "$work:Is a directory"; d
     grep -qx "orvanto: cannot open $path: $reason" "$work/err" || fail "$opt $path said: $(cat "$work/err")"
   done
 done
+# A player's world file or folder of worlds that is not there: the reason, before any window.
+for args in "--world $work/none.txt" "--worlds $work/none"; do
+  # shellcheck disable=SC2086
+  "$game" $args >/dev/null 2>"$work/err"; rc=$?
+  [ $rc -eq 2 ] || fail "'$args' ended with status $rc"
+  grep -qx "orvanto: ${args#* } is neither a world file nor a folder of worlds" "$work/err" || fail "'$args' said: $(cat "$work/err")"
+done
 echo "command line: ok"

@@ -39,6 +39,10 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate"
 fi
 grep -qx 'Exec=orvanto' "$desktop" || fail "the desktop entry does not start orvanto"
+# Its second action opens the world editor.
+grep -qx 'Actions=edit;' "$desktop" && grep -qx '\[Desktop Action edit\]' "$desktop" &&
+  grep -qx 'Name=Orvanto World Editor' "$desktop" && grep -qx 'Exec=orvanto --edit' "$desktop" ||
+  fail "the desktop entry has no action for the world editor"
 metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml 2>/dev/null | head -n 1)
 [ -n "$metainfo" ] || fail "no share/metainfo/*.metainfo.xml"
 if command -v appstreamcli >/dev/null; then

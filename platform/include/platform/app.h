@@ -32,6 +32,9 @@ class Screen : public Element {
   // button: 1 left, 2 right, 4 middle. `hit` is the topmost visible element under the pointer.
   virtual void MouseDown(int /*button*/, int /*x*/, int /*y*/, const Element* /*hit*/) {}
   virtual void MouseMove(int /*x*/, int /*y*/) {}
+  // The end of a press (drags in the editor), and the wheel: dy > 0 rolled away from the player.
+  virtual void MouseUp(int /*button*/, int /*x*/, int /*y*/) {}
+  virtual void MouseWheel(int /*dy*/, int /*x*/, int /*y*/) {}
   // Runs when the screen comes to the top (becomes the topmost shown one).
   virtual void Activate() {}
 
@@ -128,6 +131,7 @@ class App {
   void InjectChar(int charCode);
   void InjectMouseDown(int button, int x, int y);
   void InjectMouseMove(int x, int y);
+  void InjectMouseUp(int button, int x, int y);
   // Runs timers due at the current real time once (tests drive time via the Clock instead).
   void RunDueTimers();
 

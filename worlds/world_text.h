@@ -9,6 +9,7 @@
 //   colour: #3080FF        the world colour
 //   background: space01.jpg
 //   narrow: why            optional: this world tests skill with narrow passages
+//   ; proven: ...          the autopilot's winning times with both heroes (the editor writes it)
 //   map:
 //   ########################################   40 lines of 40 tile characters
 //
@@ -43,6 +44,7 @@ struct World {
   uint32_t colour = 0xFFFFFF;  // 0xRRGGBB as written in the text
   std::string background;
   std::string narrow;  // non-empty: narrow passages are a deliberate test of skill
+  std::string proven;  // non-empty: the autopilot won with both heroes; the par times (text only)
   std::array<uint8_t, kTiles> map{};
 
   uint8_t at(int x, int y) const { return map[size_t(y) * kSize + x]; }
@@ -73,5 +75,11 @@ std::vector<uint8_t> Compile(const World& world);
 // fixed part and a name that runs past the end. Tile codes are taken as they are: the
 // validator judges them.
 std::optional<World> ReadBinary(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+
+// Either form, told apart by the content: a file that starts with "WLD" is binary.
+std::optional<World> ReadWorld(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+
+// The comment that carries the proof: "; proven: " and the times.
+constexpr const char* kProvenPrefix = "; proven: ";
 
 }  // namespace worlds

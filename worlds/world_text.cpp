@@ -94,6 +94,10 @@ std::optional<World> ParseText(const std::string& text, std::string* error) {
       continue;
     }
     std::string t = Trim(line);
+    if (t.rfind(Trim(kProvenPrefix), 0) == 0) {
+      w.proven = Trim(t.substr(Trim(kProvenPrefix).size()));
+      continue;
+    }
     if (t.empty() || t[0] == ';') continue;
     size_t colon = t.find(':');
     if (colon == std::string::npos) {
@@ -144,6 +148,7 @@ std::optional<World> ParseText(const std::string& text, std::string* error) {
 
 std::string ToText(const World& w) {
   std::string s = LegendComment();
+  if (!w.proven.empty()) s += kProvenPrefix + w.proven + "\n";
   if (!w.title.empty()) s += "title: " + w.title + "\n";
   s += "state: " + std::to_string(w.state) + "\n";
   char colour[16];
@@ -188,6 +193,11 @@ std::optional<World> ReadBinary(const std::vector<uint8_t>& bytes, std::string* 
   if (!in.Chars(n, w.background)) return fail("the background name runs past the end of the file");
   w.colour = FileColourToRgb(uint32_t(colour));
   return w;
+}
+
+std::optional<World> ReadWorld(const std::vector<uint8_t>& bytes, std::string* error) {
+  if (bytes.size() >= 3 && bytes[0] == 'W' && bytes[1] == 'L' && bytes[2] == 'D') return ReadBinary(bytes, error);
+  return ParseText(std::string(bytes.begin(), bytes.end()), error);
 }
 
 }  // namespace worlds
