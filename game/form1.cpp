@@ -18,6 +18,7 @@ Form1::Form1(Trans& t) : trans(t) {
   caption = "Orvanto";
   backColor = plat::RGB(0, 0, 0);
   showInTaskbar = false;
+  gameKeys = true;  // the player's key map gives the five game keys their codes
   visible = false;
 
   Picture2.name = "Picture2";
