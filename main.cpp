@@ -12,7 +12,9 @@
 #include "game/replay.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "platform/prefs.h"
 #include "platform/system.h"
+#include "shell/comfort.h"
 #include "shell/lifecycle.h"
 #include "shell/trans.h"
 #include "story/intro.h"
@@ -21,8 +23,9 @@
 namespace {
 
 struct Args {
-  bool headless = false, windowed = false, silent = false;
+  bool headless = false, windowed = false, silent = false, controls = false;
   int world = 0, hero = 0;
+  int speed = 0;  // the assist speed of this run; 0 = as the settings file says
   double seconds = 0;  // headless runs stop after this long (0 = run until EXIT)
   std::string record, replay, timedemo;
 };
@@ -36,6 +39,9 @@ void Usage() {
       "  --headless     no window and no sound (tests); use with --seconds\n"
       "  --seconds S    quit after S seconds\n"
       "  --silent       no sound device\n"
+      "  --controls     start on the controls screen (keys, pad buttons, assist speed)\n"
+      "  --speed P      play at P per cent speed: 100, 90, 75 or 60 (below 100 a game\n"
+      "                 enters no high score); the settings keep the controls screen's choice\n"
       "  --record FILE  with --world: write a replay of the world as it is played\n"
       "  --replay FILE  play a replay back in the window at normal speed\n"
       "  --timedemo FILE  play a replay headless as fast as possible; prints frames,\n"
@@ -55,6 +61,8 @@ bool Parse(int argc, char** argv, Args& a) {
     if (s == "--headless") a.headless = a.silent = true;
     else if (s == "--windowed") a.windowed = true;
     else if (s == "--silent") a.silent = true;
+    else if (s == "--controls") a.controls = true;
+    else if (s == "--speed" && next(v) && v == double(int(v)) && IsAssistSpeed(int(v))) a.speed = int(v);
     else if (s == "--world" && next(v) && v >= 1 && v <= 99) a.world = int(v);
     else if (s == "--hero" && next(v) && (v == 0 || v == 1)) a.hero = int(v);
     else if (s == "--seconds" && next(v) && v > 0) a.seconds = v;
@@ -120,10 +128,12 @@ int main(int argc, char** argv) {
   }
   plat::TimingMark("window-made");
   auto realClock = plat::MakeSystemClock();
+  // The game's clock: real time, slowed while a world plays at an assist speed.
+  AssistClock assistClock(*realClock);
   // Replays and recordings run the game on a frame clock: frame n reads start + 0.04 n.
   FrameClock frameClock;
   bool frameDriven = replay || !args.record.empty();
-  if (!frameDriven) frameClock.follow = realClock.get();
+  if (!frameDriven) frameClock.follow = &assistClock;
   plat::Clock* clock = &frameClock;
   auto random = plat::MakeRandom(*clock);
   plat::Audio audio = plat::MakeAudio(args.silent);
@@ -144,6 +154,14 @@ int main(int argc, char** argv) {
       plat::FileExists(trans.appFolder + "../share/orvanto/world1.wld"))
     trans.appFolder += "../share/orvanto/";
   trans.dataFolder = ChooseDataFolder(trans.appFolder);
+  // The key map and the assist speed from the program's settings file; --speed and a replay's
+  // own speed hold for this run only.
+  trans.comfort.path = plat::Prefs::DefaultPath();
+  trans.comfort.app = &app;
+  trans.comfort.clock = &assistClock;
+  trans.comfort.Load();
+  if (args.speed) trans.comfort.SetSpeed(args.speed);
+  if (replay) trans.comfort.SetSpeed(replay->speed);
 
   Form1 form1(trans);
   MenuForm menu(trans);
@@ -180,13 +198,19 @@ int main(int argc, char** argv) {
       recording.hero = uint8_t(args.hero);
       recording.startClock = frameClock.start;
       recording.seed = seed;
+      recording.speed = uint8_t(trans.comfort.assistSpeed);
     }
+    trans.comfort.WorldBegins();
     form1.Begin(WorldFile(trans, args.world), int16_t(args.world), uint8_t(args.hero), replay ? replay->score : 0,
                 replay ? replay->time : 0);
     trans.ShowCursor(false);
     trans.ShowScreen(form1);
   } else {
     StartUp(trans);
+    if (args.controls) {
+      LeaveIntro(trans);  // straight to the front end, with the controls panel open
+      menu.ShowControls();
+    }
   }
 
   if (frameDriven) {
@@ -211,7 +235,7 @@ int main(int argc, char** argv) {
       if (!plat::WriteInPlace(args.record, recording.Serialize()))
         std::fprintf(stderr, "orvanto: could not write %s\n", args.record.c_str());
     };
-    driver = app.AddTimer(0.04, [&] {
+    driver = app.AddTimer(FrameSeconds(trans.comfort.assistSpeed), [&] {
       bool ended = !trans.ScreenShown(form1);
       if (replay && frameClock.frame < replay->frames.size() && !ended) {
         ApplyInput(form1, replay->frames[frameClock.frame]);
@@ -222,7 +246,7 @@ int main(int argc, char** argv) {
           std::printf("checksum %016llx\n", (unsigned long long)StateChecksum(form1));
           std::fflush(stdout);  // the program plays on: whoever reads the output wants it now
         }
-        frameClock.Follow(realClock.get());
+        frameClock.Follow(&assistClock);
         app.SetTimerEnabled(driver, false);
         if (form1.timerId >= 0) app.SetTimerEnabled(form1.timerId, true);
         return;

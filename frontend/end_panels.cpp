@@ -16,6 +16,7 @@ void MenuForm::PlayPendingWorld() {
   Picture3.visible = false;
   // The world number is written as a number, whatever a damaged save file held.
   std::string level = trans.appFolder + "world" + std::to_string(trans.pendingWorld) + ".wld";
+  trans.comfort.WorldBegins();
   if (trans.form1)
     trans.form1->Begin(level, trans.pendingWorld, trans.pendingHero, trans.pendingScore, trans.pendingTime);
   trans.HideScreen(*this);
@@ -74,6 +75,9 @@ std::string MenuForm::FinishedGameText() const {
 void MenuForm::Uitgespeeld() {
   EnsureLoaded();
   Label14.SetCaption(FinishedGameText());
+  assistNote.SetCaption(trans.PickText("Gespeeld op hulpsnelheid: deze keer geen topscore.",
+                                       "Played at assist speed: this run enters no high score."));
+  assistNote.visible = trans.comfort.runAssisted;
   Picture3.visible = false;
   Einde.visible = true;
 }

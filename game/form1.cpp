@@ -186,12 +186,20 @@ void Form1::FrameTick() {
     const char* v = std::getenv("ORVANTO_FRAME_LOG");
     return v && *v ? std::fopen(v, "w") : nullptr;
   }();
+  // The assist speed slows the game's clock while this screen is shown, and the timer with it.
+  if (AssistClock* assist = trans.comfort.clock) {
+    assist->SetPace(trans.ScreenShown(*this) ? trans.comfort.assistSpeed : 100);
+    if (trans.sys.app && timerId >= 0 && !spin && assist->Pace() != timerPace) {
+      timerPace = assist->Pace();
+      trans.sys.app->SetTimerInterval(timerId, FrameSeconds(timerPace));
+    }
+  }
   if (spin) {
     if (trans.sys.app && timerId >= 0) trans.sys.app->SetTimerInterval(timerId, 0.001);
     while (std::fabs(clock->Now() - lastFrameTime) <= 0.04) {
     }
     lastFrameTime = clock->Now();
-    if (frameLog) std::fprintf(frameLog, "%.6f\n", lastFrameTime);
+    if (frameLog) std::fprintf(frameLog, "%.6f\n", clock->WallNow());
   } else {
     double now = clock->Now();
     double waited = std::fabs(now - lastFrameTime);
@@ -204,7 +212,7 @@ void Form1::FrameTick() {
     // that went back, starts a new grid at the reading.
     const double onGrid = lastFrameTime + 0.04;
     lastFrameTime = (now >= onGrid && now - onGrid < 0.04) ? onGrid : now;
-    if (frameLog) std::fprintf(frameLog, "%.6f\n", now);
+    if (frameLog) std::fprintf(frameLog, "%.6f\n", clock->WallNow());
   }
   SecondTick();
   if (!trans.ScreenShown(*this) || paused) return;

@@ -5,6 +5,7 @@
 
 #include "platform/picture.h"
 #include "platform/system.h"
+#include "shell/comfort.h"
 #include "shell/screens.h"
 
 struct BlitRect {
@@ -29,6 +30,9 @@ class Trans {
   float pendingTime = 0;
   double lastSecondTick = 0;
   BlitRect blitSource;
+
+  // The key map and the assist speed (not part of the game's own settings files).
+  Comfort comfort;
 
   // Platform services and the screens.
   plat::System sys;

@@ -222,6 +222,8 @@ const KeyMap& App::GetKeyMap() const { return impl_->keyMap; }
 
 int App::LastKey() const { return impl_->lastKey; }
 
+uint64_t App::PadPresses(PadButton* last) const { return plat::PadPresses(last); }
+
 void App::InjectKeyDown(int keyCode) {
   impl_->lastKey = ScancodeFromVirtualKey(keyCode);
   if (Screen* top = Top()) top->KeyDown(keyCode, 0);

@@ -27,6 +27,8 @@ struct Pads {
   std::map<SDL_JoystickID, Pad> pads;
   std::array<int, 256> held{};  // how many pads hold each key: two pads never press a key twice
   KeyMap map = KeyMap::Defaults();
+  uint64_t presses = 0;  // buttons and triggers pressed so far, the controls screen listens
+  PadButton last = PadButton::None;
 };
 
 Pads& State() {
@@ -168,6 +170,11 @@ int PadButtonKey(PadButton b, bool playing, const KeyMap& map) {
 
 void SetPadMap(const KeyMap& map) { State().map = map; }
 
+uint64_t PadPresses(PadButton* last) {
+  if (last) *last = State().last;
+  return State().presses;
+}
+
 void StartGamepads() {
   Pads& s = State();
   if (s.started) return;
@@ -219,6 +226,7 @@ bool HandleGamepadEvent(const SDL_Event& e, bool playing, const std::function<vo
         default: {
           PadButton b = ButtonOf(e.cbutton.button);
           if (b == PadButton::None) return true;
+          if (down) ++s.presses, s.last = b;  // before its key, which may end a wait for it
           int& key = pad.buttonKey[size_t(b)];
           key = down ? (key ? key : PadButtonKey(b, playing, s.map)) : 0;
           break;
@@ -246,6 +254,7 @@ bool HandleGamepadEvent(const SDL_Event& e, bool playing, const std::function<vo
           const PadButton b = right ? PadButton::RightTrigger : PadButton::LeftTrigger;
           if (!pressed && v >= kTriggerPress) {
             pressed = true;
+            ++s.presses, s.last = b;
             pad.buttonKey[size_t(b)] = PadButtonKey(b, playing, s.map);
           } else if (pressed && v < kTriggerRelease) {
             pressed = false;

@@ -38,6 +38,8 @@ int PadKey(PadInput input);
 int PadButtonKey(PadButton b, bool playing, const KeyMap& map);
 // The bindings the buttons follow while a world plays.
 void SetPadMap(const KeyMap& map);
+// How many buttons and triggers were pressed so far, and the last one.
+uint64_t PadPresses(PadButton* last);
 // Marks the key events a pad makes: they carry the action's code already, past the key map.
 constexpr uint32_t kPadKeyMark = 0x50414400;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app_impl.h"
 #include "platform/prefs.h"
 
 namespace plat {
@@ -93,6 +94,8 @@ PadButton PadButtonFromName(const std::string& name) {
   return PadButton::None;
 }
 
+int KeyForCode(int keyCode) { return ScancodeFromVirtualKey(keyCode); }
+
 KeyMap KeyMap::Defaults() {
   KeyMap m;
   m.keys_[size_t(Action::TurnLeft)][0] = SDL_SCANCODE_LEFT;
@@ -150,6 +153,7 @@ void KeyMap::Load(const Prefs& prefs) {
       if (!prefs.Has(key) || Trim(prefs.Get(key)) == "none") continue;
       bool ok = SplitNames(prefs.Get(key), names);
       for (size_t place = 0; ok && place < names.size(); ++place) {
+        if (names[place] == "none") continue;  // an empty place before a full one
         // A key or button named twice is damage too: each one stands for one action.
         if (pad) {
           PadButton b = PadButtonFromName(names[place]);
@@ -178,15 +182,22 @@ void KeyMap::Load(const Prefs& prefs) {
 
 void KeyMap::Store(Prefs& prefs) const {
   for (int a = 0; a < kActions; ++a) {
-    std::string keys, pads;
+    // An empty place before a full one is written "none", so each box keeps its place.
+    std::array<std::string, kPlaces> keys, pads;
     for (int place = 0; place < kPlaces; ++place) {
-      std::string k = KeyName(keys_[size_t(a)][size_t(place)]);
-      if (!k.empty()) keys += (keys.empty() ? "" : ", ") + k;
-      std::string p = PadButtonName(pad_[size_t(a)][size_t(place)]);
-      if (!p.empty()) pads += (pads.empty() ? "" : ", ") + p;
+      keys[size_t(place)] = KeyName(keys_[size_t(a)][size_t(place)]);
+      pads[size_t(place)] = PadButtonName(pad_[size_t(a)][size_t(place)]);
     }
-    prefs.Set(std::string("bind.") + ActionKey(Action(a)), keys.empty() ? "none" : keys);
-    prefs.Set(std::string("bind.pad.") + ActionKey(Action(a)), pads.empty() ? "none" : pads);
+    auto join = [](const std::array<std::string, kPlaces>& names) {
+      size_t n = names.size();
+      while (n > 0 && names[n - 1].empty()) --n;
+      if (n == 0) return std::string("none");
+      std::string text;
+      for (size_t i = 0; i < n; ++i) text += (i ? ", " : "") + (names[i].empty() ? std::string("none") : names[i]);
+      return text;
+    };
+    prefs.Set(std::string("bind.") + ActionKey(Action(a)), join(keys));
+    prefs.Set(std::string("bind.pad.") + ActionKey(Action(a)), join(pads));
   }
 }
 

@@ -119,6 +119,8 @@ class App {
   const KeyMap& GetKeyMap() const;
   // The physical key (scancode) of the last key pressed, real or injected; 0 before any.
   int LastKey() const;
+  // Pad buttons and triggers pressed so far (any pad), and the last one, for the controls screen.
+  uint64_t PadPresses(PadButton* last = nullptr) const;
 
   // Tests: inject input as the player would. A key down of Enter, Esc, Back, Space or Tab
   // also types its character (KeyPress 13, 27, 8, 32, 9), as the real keyboard does.

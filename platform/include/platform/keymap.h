@@ -29,6 +29,9 @@ std::string KeyName(int scancode);
 int KeyFromName(const std::string& name);
 std::string PadButtonName(PadButton b);  // "A", "Start", "RT", ...; "" for None
 PadButton PadButtonFromName(const std::string& name);
+// The physical key that gives a key code on its own (Left for 37), 0 for none; for key codes
+// that come without a key (a window with no keyboard, tests).
+int KeyForCode(int keyCode);
 
 class KeyMap {
  public:
