@@ -28,7 +28,7 @@
 namespace {
 
 struct Args {
-  bool headless = false, windowed = false, silent = false, controls = false;
+  bool headless = false, windowed = false, silent = false, controls = false, verbose = false;
   int world = 0, hero = 0;
   int speed = 0;  // the assist speed of this run; 0 = as the settings file says
   double seconds = 0;  // headless runs stop after this long (0 = run until EXIT)
@@ -44,6 +44,7 @@ void Usage(std::FILE* to) {
       "  --headless     no window and no sound (tests); use with --seconds\n"
       "  --seconds S    quit after S seconds\n"
       "  --silent       no sound device\n"
+      "  --verbose      let the programs the game starts (the help's browser) write here\n"
       "  --controls     start on the controls screen (keys, pad buttons, assist speed)\n"
       "  --speed P      play at P per cent speed: 100, 90, 75 or 60 (below 100 a game\n"
       "                 enters no high score); the settings keep the controls screen's choice\n"
@@ -70,6 +71,7 @@ bool Parse(int argc, char** argv, Args& a) {
     else if (s == "--windowed") a.windowed = true;
     else if (s == "--silent") a.silent = true;
     else if (s == "--controls") a.controls = true;
+    else if (s == "--verbose") a.verbose = true;
     else if (s == "--speed" && next(v) && v == double(int(v)) && IsAssistSpeed(int(v))) a.speed = int(v);
     else if (s == "--world" && next(v) && v >= 1 && v <= 99) a.world = int(v);
     else if (s == "--hero" && next(v) && (v == 0 || v == 1)) a.hero = int(v);
@@ -138,6 +140,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  plat::ShowChildOutput(args.verbose);
   plat::App app;
   plat::AppOptions options;
   options.headless = args.headless;
