@@ -115,10 +115,6 @@ void MenuForm::Layout() {
     aboutLine[i].tag = i;
     PctAbout.Add(&aboutLine[i]);
   }
-  aboutLine[0].SetCaption("A game by the Orvanto team");
-  aboutLine[1].SetCaption("Made with SDL2 for Linux");
-  aboutLine[2].SetCaption("The Orvanto team");
-  aboutLine[5].SetCaption("Played through FluidSynth");
 
   // Slot list.
   SetUpText(Label5, "Label5", 0, 0, 430, 45, kTitleFont, Align::Center);

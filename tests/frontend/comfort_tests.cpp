@@ -193,5 +193,33 @@ TEST_F(AssistedRun, ARunIsMarkedByTheSpeedOfAnyWorldAndSavesRememberIt) {
   EXPECT_EQ(again.comfort.assistedSlots, 1u << 3);
 }
 
+// The about panel's own lines name the project and the credits file in either language, and
+// every line fits its 398 px.
+TEST_F(FrontEnd, AboutLinesNameTheProjectAndTheCredits) {
+  MenuForm& m = Start();
+  struct Case {
+    int16_t language;
+    const char* title;
+    const char* maker;
+    const char* credits;
+    const char* helpers;
+  } cases[] = {
+      {0, "ABOUT THE CREATOR", "Orvanto, a game by the Orvanto team", "Fonts, soundfont, libraries: see CREDITS",
+       "with help from the play testers"},
+      {1, "OVER DE MAKER", "Orvanto, een spel van het Orvanto-team", "Letters, klanken, bibliotheken: zie CREDITS",
+       "met hulp van de testspelers"},
+  };
+  for (const Case& c : cases) {
+    trans.language = c.language;
+    Press(8);
+    EXPECT_EQ(m.Label6.caption, c.title);
+    EXPECT_EQ(m.aboutLine[0].caption, c.maker);
+    EXPECT_EQ(m.aboutLine[5].caption, c.credits);
+    EXPECT_EQ(m.aboutLine[3].caption, c.helpers);
+    for (const plat::Label& line : m.aboutLine) EXPECT_EQ(line.Lines().size(), 1u) << line.caption;
+    Press(14);
+  }
+}
+
 }  // namespace
 }  // namespace fe
