@@ -179,10 +179,14 @@ int main(int argc, char** argv) {
   trans.dataFolder = ChooseDataFolder(trans.appFolder);
   // The key map and the assist speed from the program's settings file; --speed and a replay's
   // own speed hold for this run only.
+  // The program's own settings (apart from the game's files), read once: a damaged file is
+  // reported once.
+  plat::Prefs prefs;
+  prefs.Load(plat::Prefs::DefaultPath());
   trans.comfort.path = plat::Prefs::DefaultPath();
   trans.comfort.app = &app;
   trans.comfort.clock = &assistClock;
-  trans.comfort.Load();
+  trans.comfort.Load(prefs);
   if (args.speed) trans.comfort.SetSpeed(args.speed);
   if (replay) trans.comfort.SetSpeed(replay->speed);
 
@@ -197,9 +201,6 @@ int main(int argc, char** argv) {
   app.AddScreen(&intro);
   AttractMode attract(trans, form1, menu);  // the pilot flies the worlds when the menu waits
 
-  // The program's own settings (apart from the game's files).
-  plat::Prefs prefs;
-  prefs.Load(plat::Prefs::DefaultPath());
   // Closing the window, logging out or a kill signal leave as EXIT does.
   app.onCloseRequest = [&] {
     if (attract.Running()) attract.Stop();

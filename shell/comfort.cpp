@@ -30,10 +30,14 @@ double AssistClock::Now() {
 void Comfort::Load() {
   plat::Prefs prefs;
   if (!path.empty()) prefs.Load(path);
+  Load(prefs);
+}
+
+void Comfort::Load(const plat::Prefs& prefs) {
   keys.Load(prefs);
   assistSpeed = 100;
   if (prefs.Has("speed")) {
-    const int s = prefs.GetInt("speed", 100, 60, 100);
+    const int s = prefs.GetInt("speed", 0, 0, 1000);
     if (IsAssistSpeed(s))
       assistSpeed = s;
     else

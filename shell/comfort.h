@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/keymap.h"
+#include "platform/prefs.h"
 #include "platform/system.h"
 
 constexpr std::array<int, 4> kAssistSpeeds{100, 90, 75, 60};
@@ -45,9 +46,10 @@ struct Comfort {
   AssistClock* clock = nullptr; // the game's clock, when it has a pace
   plat::App* app = nullptr;     // the window the key map is handed to
 
-  // Reads bind.*, speed and assisted_saves; a damaged file or value gives the defaults and a
-  // line on stderr.
+  // Reads bind.*, speed and assisted_saves from the file at `path`, or from settings already
+  // read; a damaged file or value gives the defaults and a line on stderr.
   void Load();
+  void Load(const plat::Prefs& prefs);
   // Writes them into the file, keeping every other line of it. False when it cannot be written.
   bool Save() const;
   void SetKeys(const plat::KeyMap& map);

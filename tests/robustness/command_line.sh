@@ -33,4 +33,14 @@ for what in "$work/none.rep:No such file or directory" "$work:Is a directory"; d
     grep -qx "orvanto: cannot open $path: $reason" "$work/err" || fail "$opt $path said: $(cat "$work/err")"
   done
 done
+
+# A damaged settings file, or one value in it that does not read: the defaults and exactly one
+# line on stderr, and the game plays.
+mkdir -p "$work/config/orvanto"
+for content in 'bind.left = Left\nnot a setting\n' 'bind.fire = Space, Nonsense\n' 'speed = 55\n' 'speed = fast\n'; do
+  printf "$content" >"$work/config/orvanto/settings.conf"
+  XDG_CONFIG_HOME=$work/config "$game" --headless --world 1 --seconds 0.5 >/dev/null 2>"$work/err"; rc=$?
+  [ $rc -eq 0 ] || fail "a settings file holding '$content' ended the game with status $rc"
+  [ "$(wc -l <"$work/err")" = 1 ] || fail "a settings file holding '$content' gave: $(cat "$work/err")"
+done
 echo "command line: ok"
