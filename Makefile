@@ -1,6 +1,7 @@
 # Orvanto: the two commands a player or developer needs.
 #   make run    install what is missing, build the game and its data, play
 #   make check  the same set-up, then every test (unit, data, sanitizers, window)
+#   make package  the Debian package, build/orvanto_VERSION_ARCH.deb
 BUILD   ?= build
 ASAN    ?= build-asan
 FUZZ    ?= build-fuzz
@@ -9,7 +10,7 @@ FUZZERS = fuzz_world_binary fuzz_world_text fuzz_world_load fuzz_settings fuzz_s
 JOBS    ?= $(shell nproc)
 CMAKE   ?= cmake
 
-.PHONY: all run check setup build data asan bench fuzz clean
+.PHONY: all run check setup build data asan bench fuzz clean package
 
 all: build
 
@@ -21,6 +22,9 @@ $(BUILD)/CMakeCache.txt: | setup
 
 build: setup $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 run: build
 	cd $(BUILD)/game && ./orvanto

@@ -103,6 +103,15 @@ std::optional<Replay> ReadReplay(const std::string& path) {
   return replay;
 }
 
+// The game's data: beside the program, or in share/orvanto beside its games folder when
+// installed (/usr/games/orvanto reads /usr/share/orvanto/).
+std::string GameFolder() {
+  const std::string program = WithSeparator(plat::ProgramFolder());
+  const std::string installed = program + "../share/orvanto/";
+  if (!plat::FileExists(program + "world1.wld") && plat::FileExists(installed + "world1.wld")) return installed;
+  return program;
+}
+
 std::string WorldFile(const Trans& trans, int world) { return trans.appFolder + "world" + std::to_string(world) + ".wld"; }
 
 // Headless and unpaced: every frame is drawn off-screen, as fast as the machine goes.
@@ -114,7 +123,7 @@ int RunTimedemo(const std::string& path) {
   Trans trans;
   trans.sys.clock = &clock;
   trans.sys.random = random.get();
-  trans.appFolder = WithSeparator(plat::ProgramFolder());
+  trans.appFolder = GameFolder();
   trans.dataFolder = ChooseDataFolder(trans.appFolder);
   Form1 form1(trans);
   trans.form1 = &form1;
@@ -171,11 +180,7 @@ int main(int argc, char** argv) {
   trans.sys.effects = audio.effects.get();
   trans.sys.mci = audio.mci.get();
   trans.sys.dialogs = dialogs.get();
-  trans.appFolder = WithSeparator(plat::ProgramFolder());
-  // An installed program finds its data in share/orvanto beside its bin folder.
-  if (!plat::FileExists(trans.appFolder + "world1.wld") &&
-      plat::FileExists(trans.appFolder + "../share/orvanto/world1.wld"))
-    trans.appFolder += "../share/orvanto/";
+  trans.appFolder = GameFolder();
   trans.dataFolder = ChooseDataFolder(trans.appFolder);
   // The key map and the assist speed from the program's settings file; --speed and a replay's
   // own speed hold for this run only.

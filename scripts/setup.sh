@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick espeak-ng xdg-utils openbox
   clang libclang-rt-14-dev desktop-file-utils appstream
+  dpkg-dev lintian file
 )
 missing=()
 for p in "${packages[@]}"; do
