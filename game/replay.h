@@ -54,7 +54,6 @@ class FrameClock : public plat::Clock {
     follow = real;
   }
   void Sleep(double s) override { if (follow) follow->Sleep(s); }
-  double WallNow() override { return follow ? follow->WallNow() + followOffset : Now(); }
 };
 
 // A checksum of the game state that the rules read and write (positions, velocities, health,

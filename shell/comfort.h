@@ -29,7 +29,6 @@ class AssistClock : public plat::Clock {
   int Pace() const { return pace_; }
   double Now() override;
   void Sleep(double seconds) override { real_.Sleep(seconds * 100.0 / pace_); }
-  double WallNow() override { return real_.WallNow(); }
 
  private:
   plat::Clock& real_;

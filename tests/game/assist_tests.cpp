@@ -93,7 +93,6 @@ TEST(AssistSpeed, TheClockKeepsRealTimeOffTheGameScreenAndFollowsMidnight) {
   EXPECT_NEAR(clock.Now() - t1, 2, 1e-9);
   real.now = 0.5;  // midnight: the game sees the same jump it sees at full speed
   EXPECT_NEAR(clock.Now(), 0.5, 1e-9);
-  EXPECT_NEAR(clock.WallNow(), 0.5, 1e-9);
   clock.SetPace(42);  // not one of the four speeds
   EXPECT_EQ(clock.Pace(), 100);
 }

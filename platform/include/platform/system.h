@@ -15,9 +15,6 @@ class Clock {
   virtual ~Clock() = default;
   virtual double Now() = 0;                // seconds since midnight, fractional
   virtual void Sleep(double seconds) = 0;  // a real clock sleeps; a fake one advances
-  // The time of day as the wall shows it, for logs: the same as Now() unless the clock runs
-  // at a pace of its own (the assist speed).
-  virtual double WallNow() { return Now(); }
 };
 
 class Random {
