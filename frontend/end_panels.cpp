@@ -75,8 +75,8 @@ std::string MenuForm::FinishedGameText() const {
 void MenuForm::Uitgespeeld() {
   EnsureLoaded();
   Label14.SetCaption(FinishedGameText());
-  assistNote.SetCaption(trans.PickText("Gespeeld op hulpsnelheid: deze keer geen topscore.",
-                                       "Played at assist speed: this run enters no high score."));
+  assistNote.SetCaption(trans.PickText("Hulpsnelheid: deze keer geen topscore.",
+                                       "Assist speed: this run enters no high score."));
   assistNote.visible = trans.comfort.runAssisted;
   Picture3.visible = false;
   Einde.visible = true;

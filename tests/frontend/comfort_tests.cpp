@@ -138,7 +138,8 @@ class AssistedRun : public FrontEnd {
 TEST_F(AssistedRun, EntersNoHighScoreAndThePanelSaysSo) {
   MenuForm& m = Finish(true);
   EXPECT_TRUE(m.assistNote.visible);
-  EXPECT_EQ(m.assistNote.caption, "Played at assist speed: this run enters no high score.");
+  EXPECT_EQ(m.assistNote.caption, "Assist speed: this run enters no high score.");
+  EXPECT_EQ(m.assistNote.Lines().size(), 1u) << "the note fits its one line under the panel";
   EXPECT_TRUE(m.Label14.caption.rfind("Congratulations! You've finished Orvanto! You've got 500 points", 0) == 0)
       << "the panel's own text stays";
   Press(20);
@@ -148,7 +149,8 @@ TEST_F(AssistedRun, EntersNoHighScoreAndThePanelSaysSo) {
   EXPECT_FALSE(m.assistNote.visible);
   trans.language = 1;
   m.Uitgespeeld();
-  EXPECT_EQ(m.assistNote.caption, "Gespeeld op hulpsnelheid: deze keer geen topscore.");
+  EXPECT_EQ(m.assistNote.caption, "Hulpsnelheid: deze keer geen topscore.");
+  EXPECT_EQ(m.assistNote.Lines().size(), 1u);
 }
 
 TEST_F(AssistedRun, AFullSpeedRunStillEnters) {
