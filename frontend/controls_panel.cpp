@@ -17,6 +17,28 @@ constexpr int kRowY = 72, kRowStep = 32, kBoxH = 25;
 constexpr int kColumnX[4] = {132, 246, 360, 426}, kColumnW[4] = {110, 110, 62, 62};
 constexpr int kDelete = 46;
 
+// A key's name on the panel: the keys that carry a word rather than a letter or a symbol read
+// in the language of the game (the settings file keeps SDL's names).
+std::string ShownKeyName(const std::string& name, const Trans& trans) {
+  static const char* const dutch[][2] = {{"Left", "Links"},
+                                         {"Right", "Rechts"},
+                                         {"Up", "Omhoog"},
+                                         {"Down", "Omlaag"},
+                                         {"Space", "Spatie"},
+                                         {"Left Ctrl", "Ctrl links"},
+                                         {"Right Ctrl", "Ctrl rechts"},
+                                         {"Left Shift", "Shift links"},
+                                         {"Right Shift", "Shift rechts"},
+                                         {"Left Alt", "Alt links"},
+                                         {"Right Alt", "Alt rechts"},
+                                         {"Backspace", "Terug"},
+                                         {"Insert", "Invoegen"},
+                                         {"Comma", "Komma"}};
+  for (const auto& pair : dutch)
+    if (name == pair[0]) return trans.PickText(pair[1], pair[0]);
+  return name;
+}
+
 void Text(plat::Label& l, double x, double y, int w, int h, const FontSpec& font, Align align, plat::Rgb colour) {
   menu::SetUpText(l, "ControlsText", x, y, w, h, font, align);
   l.foreColor = colour;
@@ -105,7 +127,7 @@ void ControlsPanel::Refresh() {
       if (a == waitAction_ && c == waitColumn_)
         text = "?";
       else if (c < Pad1)
-        text = plat::KeyName(map.Key(plat::Action(a), c));
+        text = ShownKeyName(plat::KeyName(map.Key(plat::Action(a), c)), trans_);
       else
         text = plat::PadButtonName(map.Pad(plat::Action(a), c - Pad1));
       cell[size_t(a)][size_t(c)].SetCaption(text.empty() ? "-" : text);

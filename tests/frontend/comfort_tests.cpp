@@ -106,6 +106,9 @@ TEST_F(Comfort, TheSpeedButtonGoesRoundTheFourSpeeds) {
   m.controls.Refresh();
   EXPECT_EQ(m.controls.speedButton.caption, "-SNELHEID 100 %-");
   EXPECT_EQ(m.controls.title.caption, "BESTURING");
+  // The keys named by a word read in Dutch too; the file keeps SDL's names.
+  const char* dutchKeys[] = {"Links", "Rechts", "Omhoog", "Spatie", "P"};
+  for (int a = 0; a < plat::kActions; ++a) EXPECT_EQ(m.controls.cell[size_t(a)][0].caption, dutchKeys[a]);
 }
 
 TEST_F(Comfort, TheMenuKeysReachTheBoxes) {
