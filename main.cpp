@@ -104,12 +104,13 @@ std::optional<Replay> ReadReplay(const std::string& path) {
 }
 
 // The game's data: beside the program, or in share/orvanto beside its games folder when
-// installed (/usr/games/orvanto reads /usr/share/orvanto/).
-std::string GameFolder() {
+// installed (/usr/games/orvanto reads /usr/share/orvanto/), and where the player's files go.
+void ChooseFolders(Trans& trans) {
   const std::string program = WithSeparator(plat::ProgramFolder());
-  const std::string installed = program + "../share/orvanto/";
-  if (!plat::FileExists(program + "world1.wld") && plat::FileExists(installed + "world1.wld")) return installed;
-  return program;
+  const std::string share = program + "../share/orvanto/";
+  const bool installed = !plat::FileExists(program + "world1.wld") && plat::FileExists(share + "world1.wld");
+  trans.appFolder = installed ? share : program;
+  trans.dataFolder = ChooseDataFolder(trans.appFolder, installed);
 }
 
 std::string WorldFile(const Trans& trans, int world) { return trans.appFolder + "world" + std::to_string(world) + ".wld"; }
@@ -123,8 +124,7 @@ int RunTimedemo(const std::string& path) {
   Trans trans;
   trans.sys.clock = &clock;
   trans.sys.random = random.get();
-  trans.appFolder = GameFolder();
-  trans.dataFolder = ChooseDataFolder(trans.appFolder);
+  ChooseFolders(trans);
   Form1 form1(trans);
   trans.form1 = &form1;
   form1.Load();
@@ -180,8 +180,7 @@ int main(int argc, char** argv) {
   trans.sys.effects = audio.effects.get();
   trans.sys.mci = audio.mci.get();
   trans.sys.dialogs = dialogs.get();
-  trans.appFolder = GameFolder();
-  trans.dataFolder = ChooseDataFolder(trans.appFolder);
+  ChooseFolders(trans);
   // The key map and the assist speed from the program's settings file; --speed and a replay's
   // own speed hold for this run only.
   // The program's own settings (apart from the game's files), read once: a damaged file is

@@ -83,4 +83,15 @@ stray=$(find "$home" "$work/cwd" -type f -newer "$work/marker" ! -path "$home/da
 game --timedemo "$work/golden.rep" >"$work/timedemo.txt" 2>&1 || { cat "$work/timedemo.txt"; fail "the timedemo failed"; }
 grep -E '^(checksum|worldState|health|score|keys) ' "$work/timedemo.txt" | diff -u "$expected" - ||
   fail "the extracted game's timedemo does not end as the golden replay"
+# Run by root, which could write anywhere, the installed game still keeps the player's files
+# in $XDG_DATA_HOME and leaves its tree alone.
+if [ "$(id -u)" -eq 0 ]; then
+  run=()
+  home=$work/root-home
+  mkdir -p "$home" && touch "$work/marker"
+  game --headless --world 1 --seconds 1 >"$work/game.log" 2>&1 || { cat "$work/game.log"; fail "the game run by root failed"; }
+  [ -f "$home/data/orvanto/orvanto2.ini" ] || fail "run by root, the game did not keep orvanto2.ini in \$XDG_DATA_HOME"
+  written=$(find "$root" -newer "$work/marker")
+  [ -z "$written" ] || fail "run by root, the game wrote into its installed tree: $written"
+fi
 echo "package: ok"
