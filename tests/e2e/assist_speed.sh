@@ -8,20 +8,21 @@ source "$(dirname "$0")/lib.sh"
 start_display
 conf=$XDG_CONFIG_HOME/orvanto/settings.conf
 
-# The median time between two frames of a frame log, in milliseconds (the first second left out).
+# The median time between two frames of a frame log, in milliseconds (the first half second
+# left out).
 median_interval() {
-  awk 'NR > 26 { print ($1 - last) * 1000 } { last = $1 }' "$1" | sort -n |
+  awk 'NR > 13 { print ($1 - last) * 1000 } { last = $1 }' "$1" | sort -n |
     awk '{ v[NR] = $1 } END { if (NR < 20) print 0; else printf "%.2f\n", v[int((NR + 1) / 2)] }'
 }
-# A world (or replay) played for 4 s with a frame log; its median frame interval must be
-# within 2 % of the expected one.
+# A world (or replay) played for 6 s with a frame log (a loaded machine may take a few of them
+# to start); its median frame interval must be within 2 % of the expected one.
 expect_interval() {
   local want=$1 what=$2; shift 2
   rm -f "$WORK/frames.log"
-  ORVANTO_FRAME_LOG=$WORK/frames.log launch "$@" --seconds 4
+  ORVANTO_FRAME_LOG=$WORK/frames.log launch "$@" --seconds 6
   wait_exit 20
   local got; got=$(median_interval "$WORK/frames.log")
-  echo "$what: frames $(awk '{ printf "%.2f", $1 }' <<<"$got") ms apart (expected $want)"
+  echo "$what: frames $got ms apart (expected $want; $(wc -l <"$WORK/frames.log") frames logged)"
   awk -v g="$got" -v w="$want" 'BEGIN { exit !(g > w * 0.98 && g < w * 1.02) }' ||
     fail "$what: frames $got ms apart, expected $want ms"
 }
