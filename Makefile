@@ -8,26 +8,36 @@ FUZZ    ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS = fuzz_world_binary fuzz_world_text fuzz_world_load fuzz_settings fuzz_saves fuzz_high_scores fuzz_replay fuzz_picture
 JOBS    ?= $(shell nproc)
+TESTS   ?= ON
 CMAKE   ?= cmake
 
-.PHONY: all run check setup build data asan bench fuzz clean package
+.PHONY: all run check setup build tests data asan bench fuzz clean package
 
 all: build
 
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh $(SETUP)
 
 $(BUILD)/CMakeCache.txt: | setup
-	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTO_TESTS=$(TESTS)
 
 build: setup $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
+# The Debian package, from the same build folder.
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# Playing needs neither the test packages nor the tests.
+run: SETUP = play
+run: TESTS = OFF
 run: build
 	cd $(BUILD)/game && ./orvanto
+
+# The tests, in a build folder that a first `make run` made without them.
+tests: build
+	$(CMAKE) -S . -B $(BUILD) -DORVANTO_TESTS=ON
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
 $(ASAN)/CMakeCache.txt: | setup
 	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DORVANTO_SANITIZE=ON -DORVANTO_WERROR=ON -DORVANTO_DATA=OFF
@@ -35,7 +45,7 @@ $(ASAN)/CMakeCache.txt: | setup
 asan: setup $(ASAN)/CMakeCache.txt
 	$(CMAKE) --build $(ASAN) -j $(JOBS)
 
-check: build asan
+check: tests asan
 	bash scripts/check-sdl-includes.sh
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ORVANTO_GAME_DIR=$(abspath $(BUILD))/game ctest --output-on-failure -j $(JOBS) -L 'unit|soak'

@@ -21,6 +21,7 @@
 #include "platform/system.h"
 #include "shell/comfort.h"
 #include "shell/lifecycle.h"
+#include "shell/screen_set.h"
 #include "shell/trans.h"
 #include "story/intro.h"
 #include "frontend/attract/attract.h"
@@ -194,9 +195,10 @@ int main(int argc, char** argv) {
   if (args.speed) trans.comfort.SetSpeed(args.speed);
   if (replay) trans.comfort.SetSpeed(replay->speed);
 
-  Form1 form1(trans);
-  MenuForm menu(trans);
-  Intro intro(trans);
+  ScreenSet<Intro, Form1, MenuForm> screens(trans);
+  Form1& form1 = screens.form1;
+  MenuForm& menu = screens.menu;
+  Intro& intro = screens.intro;
   trans.form1 = &form1;
   trans.menu = &menu;
   trans.intro = &intro;

@@ -22,7 +22,7 @@ inline int Round(double v) { return int(std::nearbyint(v)); }
 int VirtualKeyFromScancode(int scancode);
 // The first scancode whose virtual key code is `keyCode`, 0 for none.
 int ScancodeFromVirtualKey(int keyCode);
-// The Visual Basic shift mask (1 Shift, 2 Ctrl, 4 Alt) of SDL key modifiers.
+// The shift mask the screens see (1 Shift, 2 Ctrl, 4 Alt) of SDL key modifiers.
 int ShiftMask(int sdlMod);
 
 // SIGTERM, SIGINT and SIGHUP become close requests taken by the loop (SDL's own handlers are off).

@@ -1,13 +1,18 @@
 // Sound through SDL_mixer: the front end's waves on one channel of their own, the game
-// screen's effect handles on the other channels, and MIDI songs behind MCI command strings.
+// screen's effect handles on the other channels, and MIDI songs behind MCI command strings,
+// rendered by our own synthesiser into the mixer's music stream.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <unordered_map>
 
+#include "default_tone.h"
+#include "limiter.h"
+#include "midi_synth.h"
 #include "platform/system.h"
 
 namespace plat {
@@ -16,13 +21,21 @@ namespace {
 
 constexpr int kChannels = 32;  // channel 0 is the front end's, the rest the effects'
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// SDL_mixer sums the music and the channels in 16 bits and clamps what overflows. Every
+// source goes into the sum at 1 / kHeadroom (6 dB down), and the limiter makes the level up
+// again, so that a rare pile-up of loud moments is caught by the limiter instead of clipping
+// in the sum.
+constexpr int kHeadroom = 2;
 
 // The device, shared by the three players; closed when the last one goes.
 struct Device {
   bool open = false;
   bool subsystem = false;  // SDL's audio is up, even when no device could be opened
+  std::unique_ptr<Limiter> limiter;
+  int scale = kHeadroom;  // the sources go into the sum at 1 / scale (1 without a limiter)
   ~Device() {
     if (open) {
+      Mix_SetPostMix(nullptr, nullptr);
       Mix_HaltChannel(-1);
       Mix_HaltMusic();
       Mix_CloseAudio();
@@ -37,16 +50,19 @@ std::shared_ptr<Device> OpenDevice() {
   auto d = std::make_shared<Device>();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return d;
   d->subsystem = true;
-  Mix_Init(MIX_INIT_MID);
-  if (SDL_RWops* f = SDL_RWFromFile(kSoundFont, "rb")) {
-    SDL_RWclose(f);
-    Mix_SetSoundFonts(kSoundFont);
-  }
   // Without a device the game plays silent. SDL's audio stays up until the end all the same:
   // taking it down waits for its device-watching thread, up to 0.1 s at start-up.
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return d;
   Mix_AllocateChannels(kChannels);
   Mix_ReserveChannels(1);
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_S16SYS && channels <= 8) {
+    d->limiter = std::make_unique<Limiter>(channels, rate, Limiter::kCeilingDb, double(kHeadroom));
+    Mix_SetPostMix(Limiter::PostMix, d->limiter.get());
+  } else {
+    d->scale = 1;
+  }
   d->open = true;
   return d;
 }
@@ -54,13 +70,23 @@ std::shared_ptr<Device> OpenDevice() {
 using Chunk = std::shared_ptr<Mix_Chunk>;
 
 Chunk LoadChunk(const std::string& path) {
-  Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+  // The file is closed here, not by the mixer: the mixer leaves it open when the file is not
+  // a sound it knows.
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) return Chunk();
+  Mix_Chunk* c = Mix_LoadWAV_RW(file, 0);
+  SDL_RWclose(file);
   return c ? Chunk(c, Mix_FreeChunk) : Chunk();
 }
 
 class Waves : public WavePlayer {
  public:
-  explicit Waves(std::shared_ptr<Device> d) : dev_(std::move(d)) {}
+  explicit Waves(std::shared_ptr<Device> d) : dev_(std::move(d)) {
+    if (!dev_->open) return;
+    const std::vector<uint8_t> wave = DefaultToneWave();
+    if (Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), int(wave.size())), 1))
+      tone_ = Chunk(c, Mix_FreeChunk);
+  }
   ~Waves() override {
     if (dev_->open) Mix_HaltChannel(0);
   }
@@ -73,9 +99,11 @@ class Waves : public WavePlayer {
       if (cache_.size() > 64) cache_.clear();
       it = cache_.emplace(path, LoadChunk(path)).first;
     }
-    if (!it->second) return;
-    Mix_Volume(0, MIX_MAX_VOLUME);
-    if (Mix_PlayChannel(0, it->second.get(), 0) < 0) return;
+    // A wave that cannot be played sounds the default tone instead, as a desktop does.
+    Mix_Chunk* chunk = it->second ? it->second.get() : tone_.get();
+    if (!chunk) return;
+    Mix_Volume(0, MIX_MAX_VOLUME / dev_->scale);
+    if (Mix_PlayChannel(0, chunk, 0) < 0) return;
     if (!async)
       while (Mix_Playing(0)) SDL_Delay(5);
   }
@@ -83,6 +111,7 @@ class Waves : public WavePlayer {
  private:
   std::shared_ptr<Device> dev_;
   std::unordered_map<std::string, Chunk> cache_;
+  Chunk tone_;
 };
 
 class Effects : public SoundComponent {
@@ -105,7 +134,9 @@ class Effects : public SoundComponent {
   int32_t Duplicate(int32_t& handle) override {
     auto it = handles_.find(handle);
     if (it == handles_.end()) return 0;
-    handles_[next_] = it->second;
+    Handle copy = it->second;
+    copy.channel = 0;
+    handles_[next_] = copy;
     return next_++;
   }
   void SetVolume(int32_t& handle, int32_t& volume) override {
@@ -115,6 +146,10 @@ class Effects : public SoundComponent {
   void Play(int32_t& handle, int32_t) override {
     auto it = handles_.find(handle);
     if (!dev_->open || it == handles_.end()) return;
+    // A handle that still sounds is left to sound: asked for again every frame (a ufo's touch,
+    // a scrape along a wall) it goes on as one voice instead of piling up copies of itself.
+    // Duplicated handles are voices of their own.
+    if (const int was = it->second.channel; was > 0 && owner_[was] == handle && Mix_Playing(was)) return;
     // A free channel if there is one, else the next in turn (the oldest sound is cut).
     int ch = -1;
     for (int i = 1; i < kChannels && ch < 0; ++i)
@@ -123,15 +158,19 @@ class Effects : public SoundComponent {
       ch = 1 + (turn_++ % (kChannels - 1));
       Mix_HaltChannel(ch);
     }
-    Mix_Volume(ch, (it->second.volume * MIX_MAX_VOLUME + 50) / 100);
-    Mix_PlayChannel(ch, it->second.chunk.get(), 0);
+    Mix_Volume(ch, std::max(1, (it->second.volume * MIX_MAX_VOLUME / dev_->scale + 50) / 100));
+    if (Mix_PlayChannel(ch, it->second.chunk.get(), 0) < 0) return;
+    owner_[ch] = handle;
+    it->second.channel = ch;
   }
 
  private:
   struct Handle {
     Chunk chunk;
     int volume = 100;
+    int channel = 0;  // where it last played (0: nowhere yet)
   };
+  std::array<int32_t, kChannels> owner_{};  // the handle each channel last played
   std::shared_ptr<Device> dev_;
   std::map<int32_t, Handle> handles_;
   int32_t next_ = 1;
@@ -140,47 +179,38 @@ class Effects : public SoundComponent {
 
 class Music : public Mci {
  public:
-  explicit Music(std::shared_ptr<Device> d) : dev_(std::move(d)) {}
+  explicit Music(std::shared_ptr<Device> d) : dev_(std::move(d)) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!dev_->open || !Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) return;
+    synth_ = std::make_unique<MidiSynth>(kSoundFont, rate);
+    channels_ = channels;
+    Mix_HookMusic(&Music::Pull, this);
+  }
   ~Music() override {
-    if (dev_->open) Mix_HaltMusic();
-    for (auto& [alias, m] : songs_) Mix_FreeMusic(m);
+    if (synth_) Mix_HookMusic(nullptr, nullptr);  // waits for a callback that runs
   }
   void SendString(const std::string& command) override {
     auto c = ParseMciCommand(command);
-    if (!c || !dev_->open) return;
-    auto it = songs_.find(c->alias);
-    if (c->verb == "open") {
-      if (it != songs_.end()) return;  // the alias is taken: MCI refuses
-      if (Mix_Music* m = Mix_LoadMUS(c->path.c_str())) songs_[c->alias] = m;
-      return;
-    }
-    if (it == songs_.end()) return;
-    if (c->verb == "play") {
-      // A stopped song goes on where it stopped; a finished or other one starts afresh.
-      if (current_ == c->alias && Mix_PlayingMusic()) {
-        if (Mix_PausedMusic()) Mix_ResumeMusic();
-        return;
-      }
-      if (Mix_PlayMusic(it->second, 1) == 0) {
-        Mix_ResumeMusic();
-        current_ = c->alias;
-      }
-    } else if (c->verb == "stop") {
-      if (current_ == c->alias && Mix_PlayingMusic()) Mix_PauseMusic();
-    } else if (c->verb == "close") {
-      if (current_ == c->alias) {
-        Mix_HaltMusic();
-        current_.clear();
-      }
-      Mix_FreeMusic(it->second);
-      songs_.erase(it);
-    }
+    if (!c || !synth_) return;
+    if (c->verb == "open") synth_->Open(c->alias, c->path);
+    else if (c->verb == "play") synth_->Play(c->alias);
+    else if (c->verb == "stop") synth_->Stop(c->alias);
+    else if (c->verb == "close") synth_->Close(c->alias);
   }
 
  private:
+  static void Pull(void* self, Uint8* stream, int len) {
+    auto* m = static_cast<Music*>(self);
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    const int n = len / int(sizeof(int16_t));
+    m->synth_->Render(samples, n / m->channels_, m->channels_);
+    if (const int scale = m->dev_->scale; scale > 1)
+      for (int i = 0; i < n; ++i) samples[i] = int16_t(samples[i] / scale);
+  }
   std::shared_ptr<Device> dev_;
-  std::map<std::string, Mix_Music*> songs_;
-  std::string current_;
+  std::unique_ptr<MidiSynth> synth_;
+  int channels_ = 2;
 };
 
 }  // namespace

@@ -68,17 +68,17 @@ bool ParseWave(const std::vector<uint8_t>& b, PcmWave& w) {
 struct WaveCase {
   const char* file;
   double min_seconds, max_seconds;
-  double max_peak;  // rocket impacts stack up to ten at once, so theirs is lower
+  double max_peak;  // 3 dB under full scale: the music's peaks come on top
 };
 
 const WaveCase kWaves[] = {
-    {"chicken.wav", 0.6, 2.0, 0.95},  {"bomb.wav", 1.5, 2.6, 0.95},     {"rocket.wav", 0.2, 0.6, 0.55},
-    {"ufo.wav", 0.1, 0.5, 0.95},      {"baf.wav", 0.1, 0.5, 0.95},      {"laser.wav", 0.2, 0.8, 0.95},
-    {"welldone.wav", 1.0, 2.0, 0.95}, {"damage.wav", 1.0, 2.5, 0.95},   {"door.wav", 0.4, 1.5, 0.95},
-    {"repair.wav", 0.5, 1.5, 0.95},   {"shield.wav", 0.6, 2.0, 0.95},   {"pick.wav", 0.08, 0.4, 0.95},
-    {"peep.wav", 0.05, 0.3, 0.95},    {"click.wav", 0.01, 0.1, 0.95},   {"zarvell1.wav", 0.6, 3.5, 0.95},
-    {"zarvell2.wav", 0.6, 3.5, 0.95}, {"quillon1.wav", 0.6, 3.5, 0.95}, {"quillon2.wav", 0.6, 3.5, 0.95},
-    {"easter.egg", 2.0, 8.0, 0.95},
+    {"chicken.wav", 0.6, 2.0, 0.71},  {"bomb.wav", 1.5, 2.6, 0.71},     {"rocket.wav", 0.2, 0.6, 0.71},
+    {"ufo.wav", 0.1, 0.5, 0.71},      {"baf.wav", 0.1, 0.5, 0.71},      {"laser.wav", 0.2, 0.8, 0.71},
+    {"welldone.wav", 1.0, 2.0, 0.71}, {"damage.wav", 1.0, 2.5, 0.71},   {"door.wav", 0.4, 1.5, 0.71},
+    {"repair.wav", 0.5, 1.5, 0.71},   {"shield.wav", 0.6, 2.0, 0.71},   {"pick.wav", 0.08, 0.4, 0.71},
+    {"peep.wav", 0.05, 0.3, 0.71},    {"click.wav", 0.01, 0.1, 0.71},   {"zarvell1.wav", 0.6, 3.5, 0.71},
+    {"zarvell2.wav", 0.6, 3.5, 0.71}, {"quillon1.wav", 0.6, 3.5, 0.71}, {"quillon2.wav", 0.6, 3.5, 0.71},
+    {"easter.egg", 2.0, 8.0, 0.71},
 };
 
 void PrintTo(const WaveCase& c, std::ostream* os) { *os << c.file; }
@@ -102,7 +102,9 @@ TEST_P(WaveFile, IsAudibleUnclippedPcmOfSensibleLength) {
   }
   EXPECT_EQ(clipped, 0);
   EXPECT_LE(peak / 32768.0, c.max_peak);
-  EXPECT_GE(peak / 32768.0, 0.3) << "too quiet to hear in the mix";
+  // How loud a sound is heard is measured in the mix suite; a steady tone levelled with the
+  // others peaks lowest.
+  EXPECT_GE(peak / 32768.0, 0.15) << "too quiet to hear in the mix";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, WaveFile, testing::ValuesIn(kWaves), [](const auto& info) {

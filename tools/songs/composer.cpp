@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 
 namespace composer {
@@ -118,7 +119,7 @@ void Melody(const Style& s, Writer& w, const Section& sec, const std::vector<Bar
   static constexpr int kPhraseSeeds[4] = {0, 1, 0, 2};
   static constexpr int kSteps[12] = {1, -1, 2, -2, 1, -1, 3, -3, 0, 2, -1, 1};
   Rng vary(s.seed * 31 + static_cast<uint32_t>(section_index) * 7 + 3);
-  const int base_vel = sec.intensity == 0 ? 70 : sec.intensity == 1 ? 92 : 104;
+  const int base_vel = sec.intensity == 0 ? 84 : sec.intensity == 1 ? 94 : 104;
   int pos = 2;
   for (int phrase = 0; phrase * 4 < sec.bars; ++phrase) {
     Rng r(s.seed * 1009 + static_cast<uint32_t>(sec.theme) * 101 + kPhraseSeeds[phrase % 4] * 13 + 1);
@@ -199,7 +200,7 @@ std::vector<int> ChordKeys(const Style& s, const Bar& bar, int centre, bool seve
 }
 
 void Pad(const Style& s, Writer& w, const Bar& bar, Rng& rng) {
-  const int vel = bar.intensity == 0 ? 58 : bar.intensity == 1 ? 66 : 76;
+  const int vel = bar.intensity == 0 ? 64 : bar.intensity == 1 ? 68 : 76;
   for (int key : ChordKeys(s, bar, s.tonic - 7, s.sevenths)) w.Note(bar.step, 16, key, Vel(rng, vel, bar.dyn), 1.0);
 }
 
@@ -214,7 +215,7 @@ void Rhythm(const Style& s, Writer& w, const Bar& bar, Rng& rng) {
       const int root = RootNear(s, bar.shift, bar.chord, s.tonic - 14);
       const int tones[5] = {root, root + 2, root + 4, root + 7, root + 9};
       const int every = s.fast_arpeggio && bar.intensity > 0 && !bar.last ? 1 : 2;
-      const int vel = bar.intensity == 0 ? 60 : 72;
+      const int vel = bar.intensity == 0 ? 70 : 72;
       for (int k = 0; k * every < 16; ++k) {
         if (bar.last && k * every >= 8) break;
         w.Note(bar.step + k * every, every, Key(s, bar.shift, tones[kPattern[k % 8]]),
@@ -230,7 +231,7 @@ void Rhythm(const Style& s, Writer& w, const Bar& bar, Rng& rng) {
       if (bar.last) hits = {0};
       for (int at : hits)
         for (int key : keys)
-          w.Note(bar.step + at, bar.last ? 16 : 2, key, Vel(rng, bar.intensity == 0 ? 58 : 74, bar.dyn),
+          w.Note(bar.step + at, bar.last ? 16 : 2, key, Vel(rng, bar.intensity == 0 ? 66 : 74, bar.dyn),
                  bar.last ? 0.98 : 0.8);
       return;
     }
@@ -240,7 +241,7 @@ void Rhythm(const Style& s, Writer& w, const Bar& bar, Rng& rng) {
         for (int k : {0, 7, 12}) w.Note(bar.step + at, len, root + k, Vel(rng, vel, bar.dyn), legato);
       };
       if (bar.intensity == 0 || bar.last) {
-        chord(0, 16, 78, 0.98);  // let it ring
+        chord(0, 16, 90, 0.98);  // let it ring
       } else if (bar.intensity == 1) {
         static constexpr int kChug[8] = {0, 2, 4, 6, 8, 10, 11, 14};
         for (int at : kChug) chord(at, 1, at % 4 == 0 ? 96 : 80, 0.9);
@@ -265,7 +266,7 @@ void Bass(const Style& s, Writer& w, const Bar& bar, Rng& rng) {
   const int next_root = Key(s, bar.shift, RootNear(s, bar.shift, bar.next, root));
   // A chromatic step into the next chord's root.
   const int approach = next_root == root ? fifth : next_root + (next_root > root ? -1 : 1);
-  const int vel = bar.intensity == 0 ? 76 : bar.intensity == 1 ? 92 : 102;
+  const int vel = bar.intensity == 0 ? 84 : bar.intensity == 1 ? 94 : 102;
   if (bar.last) {
     w.Note(bar.step, 16, root, Vel(rng, vel, bar.dyn), 0.98);
     return;
@@ -318,7 +319,7 @@ void Drums(const Style& s, Writer& w, const Bar& bar, Rng& rng) {
     hit(0, kKick, 100);
     return;
   }
-  if (first && bar.intensity >= 1) hit(0, kCrash, 96);
+  if (first && bar.intensity >= 1) hit(0, kCrash, 84);
   const bool fill = bar.intensity >= 1 && (bar.index + 1 == bar.bars || bar.index % 8 == 7);
   const int end = fill ? 12 : 16;  // the fill takes the last beat
   auto each = [&](int every, int from, int key, int vel, int accent) {
@@ -411,7 +412,54 @@ void CheckRhythms(const Style& s) {
   check(s.cadence_rhythms);
 }
 
+// Where each part sits in the mix, in LU from the melody: the tune on top, the drums and bass
+// close under it, the harmony further back but never lost.
+constexpr double kMelodyLufs = -23.5;
+constexpr double kPadDb = -8, kRhythmDb = -6, kBassDb = -5, kDrumsDb = -4;
+
 }  // namespace
+
+double InstrumentLevel(int program) {
+  // Measured by rendering each part alone with FluidSynth and TimGM6mb at the game's gain.
+  static const std::map<int, double> kLevels{
+      {0, -21.1},   // piano (comping)
+      {6, -24.0},   // harpsichord (arpeggios)
+      {11, -13.5},  // vibraphone
+      {29, -15.1},  // overdriven guitar (power chords)
+      {30, -9.5},   // distortion guitar (lead)
+      {32, -19.0},  // acoustic bass
+      {33, -17.2},  // finger bass
+      {34, -18.2},  // pick bass
+      {46, -11.4},  // orchestral harp (arpeggios)
+      {48, -4.5},   // strings (pad)
+      {49, -17.8},  // slow strings (pad)
+      {50, -14.0},  // synth strings (pad)
+      {56, -12.5},  // trumpet
+      {68, -10.5},  // oboe
+      {71, -14.5},  // clarinet
+      {73, -12.5},  // flute
+      {75, -11.5},  // pan flute
+      {81, -10.5},  // saw lead
+  };
+  auto it = kLevels.find(program);
+  return it == kLevels.end() ? kLevels.at(0) : it->second;
+}
+
+double DrumLevel(DrumPart drums) {
+  switch (drums) {
+    case DrumPart::Creeping:
+      return -22.8;
+    case DrumPart::Shuffle:
+      return -21.8;
+    case DrumPart::Rock:
+      return -15.9;
+    case DrumPart::Race:
+      return -17.0;
+  }
+  return -20;
+}
+
+int ChannelVolume(double db) { return std::clamp(static_cast<int>(std::lround(127 * std::pow(10.0, db / 40))), 1, 127); }
 
 Song Compose(const SongPlan& plan) {
   const Style& s = plan.style;
@@ -433,12 +481,15 @@ Song Compose(const SongPlan& plan) {
     MidiTrack& track;
     int channel, program, volume, pan, reverb;
   };
+  const double melody_lufs = kMelodyLufs + plan.trim_db;
+  auto volume = [&](double part_db, double level) { return ChannelVolume(melody_lufs + part_db - level); };
+  const int melody_volume = volume(0, InstrumentLevel(s.melody_program));
   const Setup setups[] = {
-      {melody, kMelodyCh, s.melody_program, 104, 64, 50},
-      {pad, kPadCh, s.pad_program, 76, 44, 70},
-      {rhythm, kRhythmCh, s.rhythm_program, 84, 84, 40},
-      {bass, kBassCh, s.bass_program, 100, 64, 20},
-      {drums, kDrumCh, -1, 96, 64, 30},
+      {melody, kMelodyCh, s.melody_program, melody_volume, 64, 50},
+      {pad, kPadCh, s.pad_program, volume(kPadDb, InstrumentLevel(s.pad_program)), 44, 70},
+      {rhythm, kRhythmCh, s.rhythm_program, volume(kRhythmDb, InstrumentLevel(s.rhythm_program)), 84, 40},
+      {bass, kBassCh, s.bass_program, volume(kBassDb, InstrumentLevel(s.bass_program)), 64, 20},
+      {drums, kDrumCh, -1, volume(kDrumsDb, DrumLevel(s.drums)), 64, 30},
   };
   for (const Setup& u : setups) {
     if (u.program >= 0) u.track.Program(0, u.channel, u.program);
@@ -454,16 +505,26 @@ Song Compose(const SongPlan& plan) {
   for (size_t si = 0; si < plan.sections.size(); ++si) {
     const Section& sec = plan.sections[si];
     conductor.Text(static_cast<uint32_t>(step * kTicksPerStep), 0x06, sec.name);
-    if (s.melody_alt_program >= 0)
-      melody.Program(static_cast<uint32_t>(step * kTicksPerStep), kMelodyCh,
-                     sec.alt_lead ? s.melody_alt_program : s.melody_program);
+    if (s.melody_alt_program >= 0) {
+      // The second lead comes in at the level of the first.
+      const int program = sec.alt_lead ? s.melody_alt_program : s.melody_program;
+      melody.Program(static_cast<uint32_t>(step * kTicksPerStep), kMelodyCh, program);
+      melody.Control(static_cast<uint32_t>(step * kTicksPerStep), kMelodyCh, 7, volume(0, InstrumentLevel(program)));
+    }
     std::vector<Bar> bars;
     for (int b = 0; b < sec.bars; ++b) {
       const int chord = sec.chords[b % sec.chords.size()];
       int next = sec.chords[(b + 1) % sec.chords.size()];
       if (b + 1 == sec.bars && si + 1 < plan.sections.size()) next = plan.sections[si + 1].chords[0];
       const bool last = si + 1 == plan.sections.size() && b + 1 == sec.bars;
-      const double dyn = sec.fade ? 1.0 - 0.5 * b / sec.bars : 1.0;
+      // The fade of an ending falls by about 6 dB. Between a sparse section and a fuller one
+      // the sparse one swells over its last two bars and the full one grows in over its first
+      // two, so the level climbs like a crescendo instead of jumping.
+      double dyn = sec.fade ? 1.0 - 0.3 * b / sec.bars : 1.0;
+      const int before = si > 0 ? plan.sections[si - 1].intensity : sec.intensity;
+      const int after = si + 1 < plan.sections.size() ? plan.sections[si + 1].intensity : sec.intensity;
+      if (after > sec.intensity && b + 2 >= sec.bars) dyn *= 1.0 + 0.06 * (b + 3 - sec.bars);
+      if (before < sec.intensity && b < 2) dyn *= 0.88 + 0.06 * b;
       bars.push_back({step + b * kStepsPerBar, chord, next, sec.shift, sec.intensity, b, sec.bars, dyn, last});
     }
     if (sec.melody && s.melody_program >= 0) Melody(s, wm, sec, bars, si, rng);

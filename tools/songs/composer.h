@@ -56,7 +56,17 @@ struct SongPlan {
   double seconds;  // the play length the tempo is set for
   Style style;
   std::vector<Section> sections;
+  double trim_db = 0;  // the whole song up or down, to sit at the game's music loudness
 };
+
+// How loud a General MIDI program of TimGM6mb sounds in our parts at full channel volume, in
+// LUFS as the game plays it; the drum kit depends on the pattern. Unlisted programs read as the
+// piano. The channel volumes are set from these, so every part lands at its place in the mix.
+double InstrumentLevel(int program);
+double DrumLevel(DrumPart drums);
+// The channel volume (controller 7) for a level change in dB: TimGM6mb, like most General MIDI
+// players, follows the square of the value (40 log10 of v/127).
+int ChannelVolume(double db);
 
 struct Song {
   std::vector<MidiTrack> tracks;

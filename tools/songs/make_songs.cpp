@@ -73,7 +73,8 @@ SongPlan SinisterMaze() {
            {"A2", 16, a, 0, 2, true, false, 0, true},
            {"Bridge", 8, {0, 6, 5, 4}, 5, 0, true, true, 2},
            {"A3", 8, a, 0, 1, true, false, 0, true},
-           {"Outro", 4, {0, 5, 4, 0}, 0, 0, false, false, 0, false, true}}};
+           {"Outro", 4, {0, 5, 4, 0}, 0, 1, false, false, 0, false, true}},
+          0.6};
 }
 
 // Jaunty and swung in F: clarinet and trumpet over piano stabs and a walking bass.
@@ -109,7 +110,8 @@ SongPlan Jaywalkin() {
            {"A2", 16, a, 0, 2, true, false, 0, true},
            {"Bridge", 8, {0, 3, 1, 4}, 5, 0, true, true, 2},
            {"A3", 8, a, 0, 2, true, false, 0, true},
-           {"Outro", 4, {3, 4, 0, 0}, 0, 1, false, false, 0, false, true}}};
+           {"Outro", 4, {3, 4, 0, 0}, 0, 1, false, false, 0, false, true}},
+          0.4};
 }
 
 // Driving E minor: distorted power chords, a saw lead and double-kick drums.
@@ -148,7 +150,8 @@ SongPlan ChaosWarrior() {
            {"A3", 16, a, 2, 2, true, false, 0, true},
            {"Charge", 8, {0, 5, 6, 4}, 2, 2, false},
            {"A4", 8, a, 0, 1, true, false, 0},
-           {"Outro", 8, {0, 5, 6, 0}, 0, 1, false, false, 0, false, true}}};
+           {"Outro", 8, {0, 5, 6, 0}, 0, 1, false, false, 0, false, true}},
+          0.6};
 }
 
 // A fast, flowing race down the river in D: flute over rushing harp and strings, lifting to E.
@@ -194,7 +197,8 @@ SongPlan GreatRiverRace() {
            {"B3", 16, b, 2, 2, true, true, 1},
            {"Calm water 2", 16, c, 2, 1, true, true, 2, true},
            {"A5", 8, a, 2, 2, true, false, 0, true},
-           {"Outro", 8, {0, 4, 3, 0}, 2, 1, false, false, 0, false, true}}};
+           {"Outro", 8, {0, 4, 3, 0}, 2, 1, false, false, 0, false, true}},
+          0.3};
 }
 
 }  // namespace

@@ -166,6 +166,29 @@ inline void Normalise(Buffer& b, double peak_db) {
   for (float& s : b) s = static_cast<float>(s * g);
 }
 
+// Holds every peak under the ceiling (linear) with a smooth gain: each sample's gain is the
+// lowest any sample within a millisecond needs, eased back over 30 ms and averaged, so loud
+// moments are pressed down without the crackle of clipping.
+inline void Limit(Buffer& b, double ceiling, double rate) {
+  const size_t n = b.size(), reach = Samples(0.001, rate);
+  std::vector<double> need(n), held(n);
+  for (size_t i = 0; i < n; ++i) need[i] = std::fabs(b[i]) > ceiling ? ceiling / std::fabs(b[i]) : 1.0;
+  const double release = std::exp(-1.0 / (0.03 * rate));
+  double last = 1;
+  for (size_t i = 0; i < n; ++i) {
+    double lowest = 1;
+    for (size_t j = i > reach ? i - reach : 0; j <= std::min(n - 1, i + reach); ++j) lowest = std::min(lowest, need[j]);
+    last = std::min(lowest, 1 - (1 - last) * release);
+    held[i] = last;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    double sum = 0;
+    size_t count = 0;
+    for (size_t j = i > reach ? i - reach : 0; j <= std::min(n - 1, i + reach); ++j) sum += held[j], ++count;
+    b[i] = static_cast<float>(b[i] * sum / count);
+  }
+}
+
 // Removes any DC offset, which would otherwise waste headroom and thump on start.
 inline void RemoveDc(Buffer& b) {
   double x1 = 0, y1 = 0;

@@ -103,6 +103,42 @@ Buffer Chime(double freq, double dur, double tau) {
   return out;
 }
 
+// The mid-band part of an impact, what small speakers still play: noise through two
+// resonances that fall a little in pitch, with a few crackles and a hard, gritty edge.
+Buffer Crunch(double dur, double centre, double tau, uint32_t seed) {
+  Buffer out(Samples(dur, kRate));
+  Noise noise(seed);
+  Biquad lo, hi;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = i / kRate;
+    const double fall = 1 - 0.25 * std::min(1.0, t / dur);
+    lo.Set(Kind::BandPass, centre * fall, 1.4, kRate);
+    hi.Set(Kind::BandPass, centre * 2.7 * fall, 2.0, kRate);
+    double x = noise.White();
+    if (noise.Unit() < 0.02) x *= 5;
+    const double y = lo.Run(x) + 0.6 * hi.Run(x);
+    out[i] = static_cast<float>(std::tanh(2.5 * y) * dsp::AttackDecay(t, 0.0008, tau));
+  }
+  dsp::Fade(out, 0.0, 0.01, kRate);
+  return out;
+}
+
+// A struck hull: a few damped, inharmonic modes in the middle of the range.
+Buffer Knock(double freq, double dur, double tau) {
+  Buffer out(Samples(dur, kRate));
+  constexpr std::array<double, 3> ratio{1.0, 1.71, 2.63};
+  constexpr std::array<double, 3> gain{1.0, 0.6, 0.35};
+  std::array<Phase, 3> ph{};
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = i / kRate;
+    double x = 0;
+    for (size_t k = 0; k < ratio.size(); ++k) x += gain[k] * ph[k].Sine(freq * ratio[k], kRate) * std::exp(-t / (tau / (1 + 0.5 * k)));
+    out[i] = static_cast<float>(std::tanh(1.5 * x) * std::min(1.0, t / 0.0005));
+  }
+  dsp::Fade(out, 0.0, 0.01, kRate);
+  return out;
+}
+
 }  // namespace
 
 Buffer Chicken() {
@@ -122,13 +158,17 @@ Buffer Bomb() {
   dsp::MixInto(out, Thump(1.4, 110, 32, 0.45), 0, 1.4);
   // A second, later rumble: the shock rolling back off the walls.
   dsp::MixInto(out, Blast(1.5, 900, 120, 0.5, 0.0, 22), Samples(0.35, kRate), 0.5);
+  // The crack of the blast and its debris, for speakers that have no bass.
+  dsp::MixInto(out, Crunch(1.2, 900, 0.28, 23), 0, 0.9);
+  dsp::MixInto(out, Crunch(0.8, 1600, 0.12, 24), Samples(0.05, kRate), 0.5);
   out.resize(Samples(2.1, kRate));
   return out;
 }
 
 Buffer Rocket() {
-  Buffer out = Blast(0.42, 5000, 300, 0.09, 0.01, 31);
-  dsp::MixInto(out, Thump(0.3, 170, 55, 0.08), 0, 0.9);
+  Buffer out = Blast(0.42, 5000, 300, 0.16, 0.01, 31);
+  dsp::MixInto(out, Thump(0.3, 170, 55, 0.08), 0, 0.6);
+  dsp::MixInto(out, Crunch(0.4, 1100, 0.14, 32), 0, 1.1);
   out.resize(Samples(0.42, kRate));
   return out;
 }
@@ -149,6 +189,7 @@ Buffer Ufo() {
 
 Buffer Bump() {
   Buffer out = Thump(0.28, 140, 48, 0.06);
+  for (float& v : out) v *= 0.7f;
   Noise noise(41);
   Biquad lp;
   lp.Set(Kind::LowPass, 1200, 0.7, kRate);
@@ -156,6 +197,9 @@ Buffer Bump() {
     const double t = i / kRate;
     out[i] += static_cast<float>(0.8 * lp.Run(noise.White()) * std::exp(-t / 0.008));
   }
+  // The hull's knock and a scrape: what is heard of a bump on small speakers.
+  dsp::MixInto(out, Knock(420, 0.2, 0.035), 0, 0.7);
+  dsp::MixInto(out, Crunch(0.12, 1300, 0.02, 42), 0, 0.6);
   return out;
 }
 
@@ -213,6 +257,7 @@ Buffer Damage() {
   dsp::Fade(out, 0.0, 0.1, kRate);
   dsp::MixInto(out, Blast(1.5, 5000, 160, 0.4, 0.006, 62), Samples(0.12, kRate), 1.1);
   dsp::MixInto(out, Thump(1.0, 120, 35, 0.3), Samples(0.12, kRate), 1.2);
+  dsp::MixInto(out, Crunch(0.9, 800, 0.2, 63), Samples(0.12, kRate), 0.8);
   return out;
 }
 
@@ -231,10 +276,11 @@ Buffer Door() {
     bp.Set(Kind::BandPass, 400 + 900 * u, 3, kRate);
     const double env = std::min(1.0, t / 0.08) * std::min(1.0, (slide - t) / 0.12);
     const double hum = lp.Run(motor.Saw(70 + 25 * u, kRate));
-    out[i] = static_cast<float>(env * (0.9 * dark.Run(bp.Run(noise.White())) + 0.6 * hum));
+    out[i] = static_cast<float>(env * (0.9 * dark.Run(bp.Run(noise.White())) + 0.35 * hum));
   }
   dsp::MixInto(out, Thump(0.25, 200, 70, 0.05), Samples(slide - 0.04, kRate), 1.0);
   dsp::MixInto(out, Blast(0.12, 2500, 600, 0.02, 0.0, 72), Samples(slide - 0.04, kRate), 0.6);
+  dsp::MixInto(out, Knock(330, 0.25, 0.05), Samples(slide - 0.04, kRate), 0.6);
   return out;
 }
 
@@ -318,14 +364,16 @@ Buffer Peep() {
 }
 
 Buffer Click() {
-  Buffer out(Samples(0.03, kRate));
+  // A tick with a short glassy ring after it, long enough to be heard over the menu's song.
+  Buffer out(Samples(0.05, kRate));
   Noise noise(91);
   Biquad bp;
   bp.Set(Kind::BandPass, 4000, 2, kRate);
   Phase ping;
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = i / kRate;
-    out[i] = static_cast<float>(std::exp(-t / 0.004) * (0.6 * ping.Sine(3200, kRate) + 1.5 * bp.Run(noise.White())));
+    out[i] = static_cast<float>(std::exp(-t / 0.004) * 1.5 * bp.Run(noise.White()) +
+                                std::exp(-t / 0.014) * 0.6 * ping.Sine(3200, kRate));
   }
   dsp::Fade(out, 0.0005, 0.005, kRate);
   return out;

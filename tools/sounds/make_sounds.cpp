@@ -10,20 +10,33 @@
 
 #include "dsp.h"
 #include "effects.h"
+#include "loudness.h"
 #include "wav_io.h"
 
 namespace {
 
-// Peak level of every finished sound; rocket impacts may sound ten at once, so they sit lower.
-constexpr double kPeakDb = -1.0;
-constexpr double kRocketPeakDb = -6.0;
-// Steady tones sound far louder than bursts of the same peak; these two sit back a little.
-constexpr double kTonePeakDb = -4.0;
+// Every sound is levelled by its loudest 0.4 s as the mixer plays it at volume 100, well above
+// the music, which sits at -20 LUFS. Its peaks stay under a cap, so that an effect and the
+// music together keep clear of full scale. Rocket impacts may sound ten at once: they sit lower.
+constexpr double kEffectLufs = -12.5;
+constexpr double kRocketLufs = -13.5;
+// A ufo's touch goes on for as long as the contact lasts: a steady drone sits lower too.
+constexpr double kSteadyLufs = -13.0;
+constexpr double kPeakCapDb = -7.0;
 
-bool Finish(const std::string& path, dsp::Buffer samples, double rate, double peak_db) {
+bool Finish(const std::string& path, dsp::Buffer samples, double rate, double lufs) {
   dsp::RemoveDc(samples);
   dsp::Fade(samples, 0.0, 0.004, rate);
-  dsp::Normalise(samples, peak_db);
+  // Levelling and limiting pull against each other; a few rounds settle them.
+  const double cap = std::pow(10.0, kPeakCapDb / 20);
+  for (int round = 0; round < 8; ++round) {
+    const double now = mix::MaxLoudness(mix::FromMono(samples, rate), 0.4);
+    if (now <= mix::kSilence) break;
+    const double gain = std::pow(10.0, (lufs - now) / 20);
+    for (float& v : samples) v = static_cast<float>(v * gain);
+    if (dsp::Peak(samples) > cap) dsp::Limit(samples, cap, rate);
+  }
+  if (dsp::Peak(samples) > cap) dsp::Normalise(samples, kPeakCapDb);
   Wave wave;
   wave.rate = static_cast<int>(rate);
   wave.samples = std::move(samples);
@@ -100,10 +113,10 @@ bool MakeVoice(const VoiceLine& line, const std::string& game_dir, const std::st
   if (Speak(line, scratch, spoken)) {
     TrimSilence(spoken.samples, spoken.rate);
     RadioTone(spoken.samples, spoken.rate);
-    return Finish(game_dir + "/" + line.file, std::move(spoken.samples), spoken.rate, kPeakDb);
+    return Finish(game_dir + "/" + line.file, std::move(spoken.samples), spoken.rate, kEffectLufs);
   }
   std::fprintf(stderr, "make_sounds: no speech for %s, using a jingle\n", line.file.c_str());
-  return Finish(game_dir + "/" + line.file, effects::VoiceJingle(line.fallback_freq, 5, seed), effects::kRate, kPeakDb);
+  return Finish(game_dir + "/" + line.file, effects::VoiceJingle(line.fallback_freq, 5, seed), effects::kRate, kEffectLufs);
 }
 
 }  // namespace
@@ -119,27 +132,27 @@ int main(int argc, char** argv) {
   struct Effect {
     const char* file;
     std::function<dsp::Buffer()> make;
-    double peak_db;
+    double lufs;
   };
   const std::vector<Effect> list{
-      {"chicken.wav", effects::Chicken, kPeakDb},
-      {"bomb.wav", effects::Bomb, kPeakDb},
-      {"rocket.wav", effects::Rocket, kRocketPeakDb},
-      {"ufo.wav", effects::Ufo, kTonePeakDb},
-      {"baf.wav", effects::Bump, kPeakDb},
-      {"laser.wav", effects::Laser, kPeakDb},
-      {"welldone.wav", effects::WellDone, kPeakDb},
-      {"damage.wav", effects::Damage, kPeakDb},
-      {"door.wav", effects::Door, kPeakDb},
-      {"repair.wav", effects::Repair, kPeakDb},
-      {"shield.wav", effects::Shield, kPeakDb},
-      {"pick.wav", effects::Pick, kPeakDb},
-      {"peep.wav", effects::Peep, kTonePeakDb},
-      {"click.wav", effects::Click, kPeakDb},
-      {"easter.egg", effects::EasterTune, kPeakDb},
+      {"chicken.wav", effects::Chicken, kEffectLufs},
+      {"bomb.wav", effects::Bomb, kEffectLufs},
+      {"rocket.wav", effects::Rocket, kRocketLufs},
+      {"ufo.wav", effects::Ufo, kSteadyLufs},
+      {"baf.wav", effects::Bump, kEffectLufs},
+      {"laser.wav", effects::Laser, kEffectLufs},
+      {"welldone.wav", effects::WellDone, kEffectLufs},
+      {"damage.wav", effects::Damage, kEffectLufs},
+      {"door.wav", effects::Door, kEffectLufs},
+      {"repair.wav", effects::Repair, kEffectLufs},
+      {"shield.wav", effects::Shield, kEffectLufs},
+      {"pick.wav", effects::Pick, kEffectLufs},
+      {"peep.wav", effects::Peep, kEffectLufs},
+      {"click.wav", effects::Click, kEffectLufs},
+      {"easter.egg", effects::EasterTune, kEffectLufs},
   };
   bool ok = true;
-  for (const Effect& e : list) ok = Finish(game_dir + "/" + e.file, e.make(), effects::kRate, e.peak_db) && ok;
+  for (const Effect& e : list) ok = Finish(game_dir + "/" + e.file, e.make(), effects::kRate, e.lufs) && ok;
 
   const std::vector<VoiceLine> voices = ReadVoiceList(argv[2]);
   if (voices.empty()) {

@@ -21,7 +21,7 @@ class Random {
  public:
   virtual ~Random() = default;
   virtual double Next() = 0;  // uniform in [0, 1)
-  virtual void Reseed() = 0;  // from the clock (Visual Basic's Randomize)
+  virtual void Reseed() = 0;  // reseeds from the clock
   virtual void Seed(uint64_t seed) = 0;
 };
 
@@ -29,7 +29,8 @@ std::unique_ptr<Clock> MakeSystemClock();
 std::unique_ptr<Random> MakeRandom(Clock& clock);  // a small fast generator, reseeded from `clock`
 
 // Front-end waves played by file name on one channel: asynchronous cuts the previous one,
-// synchronous waits until it ends. Missing files play nothing.
+// synchronous waits until it ends. A file that is missing or cannot be played sounds a short
+// default tone instead.
 class WavePlayer {
  public:
   virtual ~WavePlayer() = default;
@@ -90,7 +91,7 @@ std::unique_ptr<Dialogs> MakeDialogs(App& app);
 // The desktop's open operation: shows a document in the user's browser ($BROWSER, else
 // xdg-open). The document is copied to a private temporary .html file first, since the help
 // files are HTML under another name. Returns a value above 32 on success, 32 or less on
-// failure, like the original: a missing file, no launcher, or a launcher that exits at once
+// failure: a missing file, no launcher, or a launcher that exits at once
 // with an error (xdg-open finding no browser).
 int ShellOpen(const std::string& path);
 // Whether the programs ShellOpen starts may write to the game's terminal (--verbose); by

@@ -1,0 +1,152 @@
+// The songs' synthesiser, rendered without a device: what "play", "stop" and "close" do to
+// the samples, and the rate doubling that follows the synthesiser.
+#include "midi_synth.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using plat::MidiSynth;
+
+constexpr const char* kFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// A one-track standard MIDI file: `notes` piano notes of 60, each held one second, 480 ticks
+// to the beat at 120 beats a minute (so 960 ticks a second).
+std::string WriteSong(const std::string& name, int notes, int key = 60) {
+  std::string path = ::testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
+  std::vector<unsigned char> t;
+  auto delta = [&](unsigned v) {
+    unsigned char b[4];
+    int n = 0;
+    b[n++] = v & 0x7f;
+    while (v >>= 7) b[n++] = 0x80 | (v & 0x7f);
+    while (n) t.push_back(b[--n]);
+  };
+  for (int i = 0; i < notes; ++i) {
+    delta(0);
+    t.insert(t.end(), {0x90, (unsigned char)key, 100});
+    delta(960);
+    t.insert(t.end(), {0x80, (unsigned char)key, 0});
+  }
+  delta(0);
+  t.insert(t.end(), {0xff, 0x2f, 0x00});
+  std::ofstream f(path, std::ios::binary);
+  const unsigned char head[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xe0, 'M', 'T', 'r', 'k'};
+  f.write(reinterpret_cast<const char*>(head), sizeof head);
+  const unsigned len = unsigned(t.size());
+  const unsigned char l[] = {(unsigned char)(len >> 24), (unsigned char)(len >> 16), (unsigned char)(len >> 8),
+                             (unsigned char)len};
+  f.write(reinterpret_cast<const char*>(l), 4);
+  f.write(reinterpret_cast<const char*>(t.data()), std::streamsize(t.size()));
+  return path;
+}
+
+// The loudest sample of `seconds` of stereo output.
+int Peak(MidiSynth& s, double seconds, int rate = 44100) {
+  std::vector<int16_t> buf(2 * 1024);
+  int peak = 0;
+  for (int done = 0; done < int(seconds * rate); done += 1024) {
+    s.Render(buf.data(), 1024, 2);
+    for (int16_t v : buf) peak = std::max(peak, std::abs(int(v)));
+  }
+  return peak;
+}
+
+struct SynthFixture : ::testing::Test {
+  void SetUp() override {
+    if (!std::ifstream(kFont)) GTEST_SKIP() << "no soundfont at " << kFont;
+    song = WriteSong("notes.mid", 20);
+  }
+  void TearDown() override { std::remove(song.c_str()); }
+  std::string song;
+};
+
+TEST_F(SynthFixture, PlayStopAndResume) {
+  MidiSynth s(kFont, 44100);
+  ASSERT_TRUE(s.Open("orvmid1", song));
+  EXPECT_EQ(Peak(s, 0.2), 0) << "opened, not played";
+  s.Play("orvmid1");
+  ASSERT_TRUE(s.WaitReady(10));
+  EXPECT_GT(Peak(s, 0.5), 300);
+  s.Stop("orvmid1");
+  Peak(s, 1.5);  // the released note dies away
+  EXPECT_EQ(Peak(s, 0.3), 0) << "stopped";
+  EXPECT_FALSE(s.Sounding());
+  s.Play("orvmid1");  // goes on where it stopped
+  EXPECT_TRUE(s.Sounding());
+  EXPECT_GT(Peak(s, 0.5), 300);
+  s.Close("orvmid1");
+  Peak(s, 0.1);
+  EXPECT_EQ(Peak(s, 0.3), 0) << "closed";
+  s.Play("orvmid1");  // the alias is gone
+  EXPECT_EQ(Peak(s, 0.3), 0);
+}
+
+TEST_F(SynthFixture, OpenRefusesTakenAliasesAndNonSongs) {
+  MidiSynth s(kFont, 44100);
+  std::string junk = ::testing::TempDir() + "/" + std::to_string(getpid()) + "_junk.mid";
+  std::ofstream(junk) << "RIFF this is no song at all";
+  EXPECT_TRUE(s.Open("orvmid1", song));
+  EXPECT_FALSE(s.Open("orvmid1", song)) << "the alias is taken";
+  EXPECT_FALSE(s.Open("orvmid2", junk));
+  EXPECT_FALSE(s.Open("orvmid3", song + ".missing"));
+  s.Play("orvmid2");
+  s.Play("orvmid3");
+  EXPECT_FALSE(s.WaitReady(0.05) && s.Sounding());
+  std::remove(junk.c_str());
+}
+
+TEST_F(SynthFixture, AFinishedSongStartsAfreshAndAnotherReplacesIt) {
+  std::string shortSong = WriteSong("short.mid", 1);
+  MidiSynth s(kFont, 44100);
+  ASSERT_TRUE(s.Open("a", shortSong));
+  ASSERT_TRUE(s.Open("b", song));
+  s.Play("a");
+  ASSERT_TRUE(s.WaitReady(10));
+  Peak(s, 6);  // one second of note, its release, and the synthesiser's wait at the end
+  EXPECT_FALSE(s.Sounding());
+  EXPECT_EQ(Peak(s, 0.3), 0);
+  s.Stop("a");  // a finished song is not paused: the next play starts it again
+  s.Play("a");
+  EXPECT_GT(Peak(s, 0.5), 300);
+  s.Play("b");
+  EXPECT_TRUE(s.Sounding());
+  s.Stop("a");  // not the one that plays: nothing happens
+  EXPECT_TRUE(s.Sounding());
+  std::remove(shortSong.c_str());
+}
+
+// The synthesiser runs at half the device's rate and the doubling filter fills the samples
+// between: a held 440 Hz note must come out as 440 Hz at the device's rate, with no image
+// of it near 22050 - 440 Hz.
+TEST_F(SynthFixture, DoubledRateKeepsThePitch) {
+  std::string a4 = WriteSong("a4.mid", 3, 69);
+  MidiSynth s(kFont, 44100);
+  ASSERT_TRUE(s.Open("a", a4));
+  s.Play("a");
+  ASSERT_TRUE(s.WaitReady(10));
+  Peak(s, 0.3);  // past the attack
+  std::vector<int16_t> buf(2 * 8192);
+  s.Render(buf.data(), 8192, 2);
+  auto power = [&](double f) {  // one DFT bin of the left side
+    double re = 0, im = 0;
+    for (int i = 0; i < 8192; ++i) {
+      re += buf[size_t(2 * i)] * std::cos(2 * M_PI * f * i / 44100);
+      im += buf[size_t(2 * i)] * std::sin(2 * M_PI * f * i / 44100);
+    }
+    return re * re + im * im;
+  };
+  const double tone = power(440), image = power(22050 - 440), off = power(620);
+  EXPECT_GT(tone, 100 * off) << "the note is not at 440 Hz";
+  EXPECT_GT(tone, 1000 * image) << "the doubling leaves an image of the note";
+  std::remove(a4.c_str());
+}
+
+}  // namespace
