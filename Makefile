@@ -1,6 +1,7 @@
 # Orvanto: the two commands a player or developer needs.
 #   make run    install what is missing, build the game and its data, play
 #   make check  the same set-up, then every test (unit, data, sanitizers, window)
+#   make package  the Debian package, build/orvanto_VERSION_ARCH.deb
 BUILD   ?= build
 ASAN    ?= build-asan
 FUZZ    ?= build-fuzz
@@ -10,7 +11,7 @@ JOBS    ?= $(shell nproc)
 TESTS   ?= ON
 CMAKE   ?= cmake
 
-.PHONY: all run check setup build tests data asan bench fuzz clean
+.PHONY: all run check setup build tests data asan bench fuzz clean package
 
 all: build
 
@@ -22,6 +23,10 @@ $(BUILD)/CMakeCache.txt: | setup
 
 build: setup $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
+
+# The Debian package, from the same build folder.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Playing needs neither the test packages nor the tests.
 run: SETUP = play

@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/prefs.h"
 #include "platform/system.h"
+#include "shell/comfort.h"
 #include "shell/lifecycle.h"
 #include "shell/screen_set.h"
 #include "shell/trans.h"
@@ -32,8 +33,9 @@
 namespace {
 
 struct Args {
-  bool headless = false, windowed = false, silent = false;
+  bool headless = false, windowed = false, silent = false, controls = false, verbose = false;
   int world = 0, hero = 0;
+  int speed = 0;  // the assist speed of this run; 0 = as the settings file says
   double seconds = 0;  // headless runs stop after this long (0 = run until EXIT)
   std::string record, replay, timedemo;
   std::string worldFile, worldsDir;  // a player's world file, or a folder of them, as a campaign
@@ -53,6 +55,10 @@ void Usage(std::FILE* to) {
       "  --headless     no window and no sound (tests); use with --seconds\n"
       "  --seconds S    quit after S seconds\n"
       "  --silent       no sound device\n"
+      "  --verbose      let the programs the game starts (the help's browser) write here\n"
+      "  --controls     start on the controls screen (keys, pad buttons, assist speed)\n"
+      "  --speed P      play at P per cent speed: 100, 90, 75 or 60 (below 100 a game\n"
+      "                 enters no high score); the settings keep the controls screen's choice\n"
       "  --record FILE  with --world: write a replay of the world as it is played\n"
       "  --replay FILE  play a replay back in the window at normal speed\n"
       "  --timedemo FILE  play a replay headless as fast as possible; prints frames,\n"
@@ -92,6 +98,9 @@ bool Parse(int argc, char** argv, Args& a) {
     else if (s == "--windowed") a.windowed = true;
     else if (s == "--silent") a.silent = true;
     else if (s == "--world" && i + 1 < argc && IsWorldFileArgument(argv[i + 1])) a.worldFile = argv[++i];
+    else if (s == "--controls") a.controls = true;
+    else if (s == "--verbose") a.verbose = true;
+    else if (s == "--speed" && next(v) && v == double(int(v)) && IsAssistSpeed(int(v))) a.speed = int(v);
     else if (s == "--world" && next(v) && v >= 1 && v <= 99) a.world = int(v);
     else if (s == "--worlds" && i + 1 < argc) a.worldsDir = argv[++i];
     else if (s == "--edit") {
@@ -127,7 +136,16 @@ std::optional<Replay> ReadReplay(const std::string& path) {
   return replay;
 }
 
-std::string WorldFile(const Trans& trans, int world) { return trans.appFolder + "world" + std::to_string(world) + ".wld"; }
+// The game's data: beside the program, or in share/orvanto beside its games folder when
+// installed (/usr/games/orvanto reads /usr/share/orvanto/), and where the player's files go.
+void ChooseFolders(Trans& trans) {
+  const std::string program = WithSeparator(plat::ProgramFolder());
+  const std::string share = program + "../share/orvanto/";
+  const bool installed = !plat::FileExists(program + "world1.wld") && plat::FileExists(share + "world1.wld");
+  trans.appFolder = installed ? share : program;
+  trans.dataFolder = ChooseDataFolder(trans.appFolder, installed);
+}
+
 
 // Headless and unpaced: every frame is drawn off-screen, as fast as the machine goes.
 int RunTimedemo(const std::string& path) {
@@ -138,13 +156,12 @@ int RunTimedemo(const std::string& path) {
   Trans trans;
   trans.sys.clock = &clock;
   trans.sys.random = random.get();
-  trans.appFolder = WithSeparator(plat::ProgramFolder());
-  trans.dataFolder = ChooseDataFolder(trans.appFolder);
+  ChooseFolders(trans);
   Form1 form1(trans);
   trans.form1 = &form1;
   form1.Load();
   trans.ShowScreen(form1);
-  ReplayResult r = PlayReplay(form1, *replay, clock, *random, WorldFile(trans, replay->world));
+  ReplayResult r = PlayReplay(form1, *replay, clock, *random, trans.WorldFile(replay->world));
   std::printf("frames %llu\nseconds %.3f\nfps %.0f\nchecksum %016llx\nworldState %d\nhealth %d\nscore %d\nkeys %d\n",
               (unsigned long long)r.frames, r.seconds, r.seconds > 0 ? double(r.frames) / r.seconds : 0.0,
               (unsigned long long)r.checksum, form1.worldState, form1.health, form1.score, form1.keys);
@@ -216,6 +233,7 @@ int main(int argc, char** argv) {
     if (!args.worldFile.empty()) args.world = 1;
   }
 
+  plat::ShowChildOutput(args.verbose);
   plat::App app;
   plat::AppOptions options;
   options.headless = args.headless;
@@ -227,10 +245,12 @@ int main(int argc, char** argv) {
   }
   plat::TimingMark("window-made");
   auto realClock = plat::MakeSystemClock();
+  // The game's clock: real time, slowed while a world plays at an assist speed.
+  AssistClock assistClock(*realClock);
   // Replays and recordings run the game on a frame clock: frame n reads start + 0.04 n.
   FrameClock frameClock;
   bool frameDriven = replay || !args.record.empty();
-  if (!frameDriven) frameClock.follow = realClock.get();
+  if (!frameDriven) frameClock.follow = &assistClock;
   plat::Clock* clock = &frameClock;
   auto random = plat::MakeRandom(*clock);
   plat::Audio audio = plat::MakeAudio(args.silent);
@@ -245,12 +265,19 @@ int main(int argc, char** argv) {
   trans.sys.effects = audio.effects.get();
   trans.sys.mci = audio.mci.get();
   trans.sys.dialogs = dialogs.get();
-  trans.appFolder = WithSeparator(plat::ProgramFolder());
-  // An installed program finds its data in share/orvanto beside its bin folder.
-  if (!plat::FileExists(trans.appFolder + "world1.wld") &&
-      plat::FileExists(trans.appFolder + "../share/orvanto/world1.wld"))
-    trans.appFolder += "../share/orvanto/";
-  trans.dataFolder = ChooseDataFolder(trans.appFolder);
+  ChooseFolders(trans);
+  // The key map and the assist speed from the program's settings file; --speed and a replay's
+  // own speed hold for this run only.
+  // The program's own settings (apart from the game's files), read once: a damaged file is
+  // reported once.
+  plat::Prefs prefs;
+  prefs.Load(plat::Prefs::DefaultPath());
+  trans.comfort.path = plat::Prefs::DefaultPath();
+  trans.comfort.app = &app;
+  trans.comfort.clock = &assistClock;
+  trans.comfort.Load(prefs);
+  if (args.speed) trans.comfort.SetSpeed(args.speed);
+  if (replay) trans.comfort.SetSpeed(replay->speed);
   if (args.edit) return RunEditor(app, trans, args);
   if (worldSet) {
     trans.worldSet = worldSet->files;
@@ -270,9 +297,6 @@ int main(int argc, char** argv) {
   app.AddScreen(&intro);
   AttractMode attract(trans, form1, menu);  // the pilot flies the worlds when the menu waits
 
-  // The program's own settings (apart from the game's files).
-  plat::Prefs prefs;
-  prefs.Load(plat::Prefs::DefaultPath());
   // Closing the window, logging out or a kill signal leave as EXIT does.
   app.onCloseRequest = [&] {
     if (attract.Running()) attract.Stop();
@@ -309,7 +333,9 @@ int main(int argc, char** argv) {
       recording.hero = uint8_t(args.hero);
       recording.startClock = frameClock.start;
       recording.seed = seed;
+      recording.speed = uint8_t(trans.comfort.assistSpeed);
     }
+    trans.comfort.WorldBegins();
     form1.Begin(trans.WorldFile(args.world), int16_t(args.world), uint8_t(args.hero), replay ? replay->score : 0,
                 replay ? replay->time : 0);
     trans.ShowCursor(false);
@@ -320,6 +346,10 @@ int main(int argc, char** argv) {
     LeaveIntro(trans);
   } else {
     StartUp(trans);
+    if (args.controls) {
+      LeaveIntro(trans);  // straight to the front end, with the controls panel open
+      menu.ShowControls();
+    }
   }
 
   if (frameDriven) {
@@ -344,7 +374,7 @@ int main(int argc, char** argv) {
       if (!plat::WriteInPlace(args.record, recording.Serialize()))
         std::fprintf(stderr, "orvanto: could not write %s\n", args.record.c_str());
     };
-    driver = app.AddTimer(0.04, [&] {
+    driver = app.AddTimer(FrameSeconds(trans.comfort.assistSpeed), [&] {
       bool ended = !trans.ScreenShown(form1);
       if (replay && frameClock.frame < replay->frames.size() && !ended) {
         ApplyInput(form1, replay->frames[frameClock.frame]);
@@ -355,7 +385,7 @@ int main(int argc, char** argv) {
           std::printf("checksum %016llx\n", (unsigned long long)StateChecksum(form1));
           std::fflush(stdout);  // the program plays on: whoever reads the output wants it now
         }
-        frameClock.Follow(realClock.get());
+        frameClock.Follow(&assistClock);
         app.SetTimerEnabled(driver, false);
         if (form1.timerId >= 0) app.SetTimerEnabled(form1.timerId, true);
         return;

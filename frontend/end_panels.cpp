@@ -16,6 +16,7 @@ void MenuForm::PlayPendingWorld() {
   Picture3.visible = false;
   // The world's file takes the bare digits of its number; a damaged save file's -5 names world5.wld.
   std::string level = trans.WorldFile(trans.pendingWorld);
+  trans.comfort.WorldBegins();
   if (trans.form1)
     trans.form1->Begin(level, trans.pendingWorld, trans.pendingHero, trans.pendingScore, trans.pendingTime);
   trans.HideScreen(*this);
@@ -74,6 +75,9 @@ std::string MenuForm::FinishedGameText() const {
 void MenuForm::Uitgespeeld() {
   EnsureLoaded();
   Label14.SetCaption(FinishedGameText());
+  assistNote.SetCaption(trans.PickText("Hulpsnelheid: deze keer geen topscore.",
+                                       "Assist speed: this run enters no high score."));
+  assistNote.visible = trans.comfort.runAssisted;
   Picture3.visible = false;
   Einde.visible = true;
 }

@@ -67,6 +67,8 @@ void MenuForm::StartNewGame() {
   uint8_t hero = FirstHeroSelected() ? 0 : 1;
   if (trans.soundOn != 0) trans.PlayWave(hero == 0 ? "zarvell2.wav" : "quillon2.wav", true);
   trans.pendingHero = hero;
+  trans.comfort.runAssisted = false;  // a new run
+  trans.comfort.WorldBegins();
   if (trans.form1) trans.form1->Begin(trans.WorldFile(1), 1, hero, 0, 0);
   trans.ShowCursor(false);
   if (trans.form1) trans.ShowScreen(trans.form1->View());

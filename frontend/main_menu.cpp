@@ -39,6 +39,14 @@ void MenuForm::OpenHelp() {
 void MenuForm::ShowAbout() {
   Picture2.visible = false;
   Label6.SetCaption(trans.PickText("OVER DE MAKER", "ABOUT THE CREATOR"));
+  // The project, its licences, its makers, and where the credits of the fonts, the soundfont
+  // and the libraries are: the CREDITS file (/usr/share/doc/orvanto/ when installed).
+  aboutLine[0].SetCaption(trans.PickText("Orvanto, een spel van het Orvanto-team", "Orvanto, a game by the Orvanto team"));
+  aboutLine[1].SetCaption(trans.PickText("Vrije software: GPL 3, kunst en muziek CC BY-SA 4.0",
+                                         "Free software: GPL 3, art and music CC BY-SA 4.0"));
+  aboutLine[2].SetCaption(trans.PickText("Het Orvanto-team", "The Orvanto team"));
+  aboutLine[5].SetCaption(trans.PickText("Letters, klanken, bibliotheken: zie CREDITS",
+                                         "Fonts, soundfont, libraries: see CREDITS"));
   aboutLine[3].SetCaption(trans.PickText("met hulp van", "with help from") + " " +
                            trans.PickText("de testspelers", "the play testers"));
   aboutLine[4].SetCaption(trans.PickText("Muziek van Tarquel", "Music by Tarquel"));

@@ -4,7 +4,7 @@
 
 void MenuForm::MouseDown(int button, int, int, const plat::Element* hit) {
   ++inputCount;
-  if (!hit) return;
+  if (!hit || (button == 1 && ControlsPressed(hit))) return;
   for (int i = 0; i < int(CMD.size()); ++i)
     if (hit == &CMD[i]) return CmdMouseDown(i, button);
   for (int i = 0; i < int(Topper.size()); ++i)
@@ -91,9 +91,10 @@ void MenuForm::CmdMouseDown(int i, int button) {
       break;
     case 20:
       ReadHighScores();
-      EnterHighScore();
+      if (!trans.comfort.runAssisted) EnterHighScore();  // an assisted run only sees the table
       ShowHighScores();
       break;
     default: break;
   }
+  SyncComfortLines();
 }

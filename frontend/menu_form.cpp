@@ -18,20 +18,6 @@ void SetUpPanel(plat::PictureBox& p, const char* name, int w, int h) {
   p.SetSize(w, h);
 }
 
-void SetUpText(plat::Label& l, const char* name, double x, double y, int w, int h, const FontSpec& font,
-               Align align) {
-  l.name = name;
-  l.left = x;
-  l.top = y;
-  l.width = w;
-  l.height = h;
-  l.font = font;
-  l.align = align;
-  l.foreColor = menu::kWhite;
-  l.transparent = true;
-  l.wordWrap = true;
-}
-
 struct ButtonPlace {
   double x, y;
   int width;
@@ -47,9 +33,25 @@ constexpr ButtonPlace kButtons[21] = {
 
 }  // namespace
 
+void menu::SetUpText(plat::Label& l, const char* name, double x, double y, int w, int h, const FontSpec& font,
+               Align align) {
+  l.name = name;
+  l.left = x;
+  l.top = y;
+  l.width = w;
+  l.height = h;
+  l.font = font;
+  l.align = align;
+  l.foreColor = menu::kWhite;
+  l.transparent = true;
+  l.wordWrap = true;
+}
+
 const char* HeroName(int hero) { return hero == 0 ? "Mr Zarvell" : "Quillon"; }
 
-MenuForm::MenuForm(Trans& t) : trans(t) {
+using menu::SetUpText;
+
+MenuForm::MenuForm(Trans& t) : controls(t), trans(t) {
   name = "MenuForm";
   caption = "Orvanto";
   backColor = plat::RGB(0, 0, 0);
@@ -113,10 +115,6 @@ void MenuForm::Layout() {
     aboutLine[i].tag = i;
     PctAbout.Add(&aboutLine[i]);
   }
-  aboutLine[0].SetCaption("A game by the Orvanto team");
-  aboutLine[1].SetCaption("Made with SDL2 for Linux");
-  aboutLine[2].SetCaption("The Orvanto team");
-  aboutLine[5].SetCaption("Played through FluidSynth");
 
   // Slot list.
   SetUpText(Label5, "Label5", 0, 0, 430, 45, kTitleFont, Align::Center);
@@ -139,6 +137,17 @@ void MenuForm::Layout() {
   Picture3.Add(&Label4);
   SetUpText(Label14, "Label14", 0, 0, 329, 305, FontSpec{"Arial", 9.75, true}, Align::Center);
   Einde.Add(&Label14);
+
+  // Beside the panels: the controls panel, the line naming its key and the assisted run's note.
+  Add(&controls);
+  SetUpText(controlsHint, "ControlsHint", 0, 0, 462, 18, FontSpec{"Arial", 9.75, true}, Align::Center);
+  controlsHint.foreColor = plat::RGB(0xC0, 0xC0, 0xC0);
+  SetUpText(assistNote, "AssistNote", 0, 0, 329, 21, FontSpec{"Arial", 9.75, true}, Align::Center);
+  assistNote.foreColor = menu::kYellow;
+  for (plat::Label* l : {&controlsHint, &assistNote}) {
+    l->visible = false;
+    Add(l);
+  }
 
   // The buttons, on their panels.
   plat::PictureBox* panelOf[21] = {&Picture1, &Picture2, &Picture2, &Picture2, &Picture2, &Picture2, &Picture2,
@@ -211,6 +220,13 @@ void MenuForm::Activate() {
     p->left = (width - p->width) / 2.0;
     p->top = (height - p->height) / 2.0;
   }
+  controls.left = (width - controls.width) / 2.0;
+  controls.top = (height - controls.height) / 2.0;
+  // Just under the main menu, and under the finished-game panel.
+  controlsHint.left = Picture2.left;
+  controlsHint.top = Picture2.top + Picture2.height + 1;
+  assistNote.left = Einde.left;
+  assistNote.top = Einde.top + Einde.height + 4;
 }
 
 void MenuForm::ApplyCaption(int cmdIndex, const std::string& text) {

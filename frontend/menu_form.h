@@ -12,6 +12,8 @@
 //   save_slots.cpp    orvanto.sav and the slot list
 //   end_panels.cpp    the end-of-world panel and the finished-game panel
 //   text_code.cpp     names in the single-byte code page of the high-score file
+//   controls_panel.cpp  the keys, pad buttons and assist speed (beside the eight panels)
+//   menu_comfort.cpp  opening and closing it, its hint line, the assisted run's note
 #include <array>
 #include <cstdint>
 #include <string>
@@ -20,6 +22,7 @@
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/files.h"
+#include "frontend/controls_panel.h"
 #include "platform/picture.h"
 #include "shell/screens.h"
 #include "shell/trans.h"
@@ -31,6 +34,10 @@ constexpr plat::Rgb kWhite = plat::RGB(255, 255, 255);
 constexpr plat::Rgb kYellow = plat::RGB(255, 255, 0);
 constexpr plat::Rgb kRowBack = plat::RGB(0, 0, 0x80);
 constexpr int kTabDown = 91, kTabUp = 88;  // the selected hero's tab stands 3 px lower
+constexpr int kControlsKey = 113;  // F2 opens the controls panel from the main menu
+// A transparent, white, word-wrapped text element at its place.
+void SetUpText(plat::Label& l, const char* name, double x, double y, int w, int h, const plat::FontSpec& font,
+               plat::Align align);
 }  // namespace menu
 
 class MenuForm : public plat::Screen, public FrontEndScreen {
@@ -100,6 +107,15 @@ class MenuForm : public plat::Screen, public FrontEndScreen {
   plat::Bytes SaveSlotBytes() const;
   bool Saving() const;
   bool Loading() const;
+  void KeepSlotAssisted(int i, bool assisted);
+
+  // The controls panel, its hint and the assisted run's note (menu_comfort.cpp).
+  void ShowControls();
+  void CloseControls();
+  bool OnlyMainMenu() const;  // the main menu is the one panel shown
+  // A click or Enter on the controls panel; false when `item` is not one of its own.
+  bool ControlsPressed(const plat::Element* item);
+  void SyncComfortLines();  // the hint under the main menu and the note under Einde
 
   // End panels (end_panels.cpp).
   void PlayPendingWorld();
@@ -129,6 +145,9 @@ class MenuForm : public plat::Screen, public FrontEndScreen {
   plat::Label Label5;                     // slot list title: its text is the list's mode
   plat::Label Label3, Label4;             // end-of-world title and message
   plat::Label Label14;                    // finished-game text
+  plat::Label assistNote;                 // under Einde: an assisted run enters no high score
+  ControlsPanel controls;                 // keys, pad buttons and the assist speed
+  plat::Label controlsHint;               // under the main menu: the key that opens it
 
   // ---- State
   bool loaded = false;

@@ -23,6 +23,8 @@ Place PlaceOf(const plat::Element& e) {
 void MenuForm::KeyDown(int keyCode, int) {
   ++inputCount;
   if (trans.sys.app) trans.sys.app->GetCursorPos(mouseX, mouseY);
+  if (controls.visible && controls.KeyDown(keyCode)) return;  // the new key of a box
+  if (keyCode == menu::kControlsKey && OnlyMainMenu()) return ShowControls();
   switch (keyCode) {
     case plat::vk::Left:
     case plat::vk::Up:
@@ -53,6 +55,8 @@ std::vector<plat::Element*> MenuForm::KeyItems() {
     items.push_back(&Tab1);
     items.push_back(&Tab2);
   }
+  if (controls.visible)
+    for (plat::Label* l : controls.Items()) items.push_back(l);
   return items;
 }
 
@@ -117,7 +121,7 @@ void MenuForm::LightByKey(plat::Element* item) {
 
 void MenuForm::PressLit() {
   plat::Element* lit = LitItem();
-  if (!lit) return;
+  if (!lit || ControlsPressed(lit)) return;
   for (int i = 0; i < int(CMD.size()); ++i)
     if (lit == &CMD[i]) return CmdMouseDown(i, 1);
   for (int i = 0; i < int(Topper.size()); ++i)
@@ -132,7 +136,9 @@ void MenuForm::GoBack() {
   // The panels' own way back to the main menu. The end-of-world panel has none here: its
   // MAIN MENU would give up the world to go on with, which no stray key should do.
   int back = -1;
-  if (HigToner.visible)
+  if (controls.visible)
+    return CloseControls();
+  else if (HigToner.visible)
     back = 13;
   else if (Picture1.visible)
     back = 9;

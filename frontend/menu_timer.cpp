@@ -14,6 +14,8 @@ void MenuForm::Timer1Tick() {
   if (mouseX != lastTickX || mouseY != lastTickY) ++inputCount;
   lastTickX = mouseX;
   lastTickY = mouseY;
+  controls.Tick();
+  SyncComfortLines();
   DrawPupils();
   HighlightButtons();
 }
@@ -62,6 +64,9 @@ void MenuForm::HighlightButtons() {
                     &b == keyLit ? menu::kButtonLitBack : menu::kButtonBack);
     if (HigToner.visible)
       for (plat::Label& row : Topper) row.SetColors(&row == keyLit ? menu::kYellow : menu::kWhite, menu::kRowBack);
+    if (controls.visible)
+      for (plat::Label* b : controls.Items())
+        b->SetColors(b == keyLit ? menu::kYellow : menu::kWhite, b == keyLit ? menu::kButtonLitBack : menu::kButtonBack);
     return;
   }
   bool clicked = false;  // one click even when two items light in the same tick
@@ -80,4 +85,6 @@ void MenuForm::HighlightButtons() {
     if (b.parent && b.parent->visible) light(b, menu::kButtonLitBack, menu::kButtonBack);
   if (HigToner.visible)
     for (plat::Label& row : Topper) light(row, menu::kRowBack, menu::kRowBack);
+  if (controls.visible)
+    for (plat::Label* b : controls.Items()) light(*b, menu::kButtonLitBack, menu::kButtonBack);
 }

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/app.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 const Handling kHeroHandling[2] = {
     {0.8f, 9.0f, 10.0f, 1.0f},   // Mr Zarvell: quick, 20-degree turns, slow missiles
@@ -18,6 +20,7 @@ Form1::Form1(Trans& t) : trans(t) {
   caption = "Orvanto";
   backColor = plat::RGB(0, 0, 0);
   showInTaskbar = false;
+  gameKeys = true;  // the player's key map gives the five game keys their codes
   visible = false;
 
   Picture2.name = "Picture2";
@@ -189,12 +192,23 @@ void Form1::FrameTick() {
     const char* v = std::getenv("ORVANTO_FRAME_LOG");
     return v && *v ? std::fopen(v, "w") : nullptr;
   }();
+  // The log keeps the wall's time whatever clock the game runs on (an assist speed, a replay's
+  // frame clock): it shows when each frame was really started.
+  static const std::unique_ptr<plat::Clock> wall = frameLog ? plat::MakeSystemClock() : nullptr;
+  // The assist speed slows the game's clock while this screen is shown, and the timer with it.
+  if (AssistClock* assist = trans.comfort.clock) {
+    assist->SetPace(trans.ScreenShown(*this) ? trans.comfort.assistSpeed : 100);
+    if (trans.sys.app && timerId >= 0 && !spin && assist->Pace() != timerPace) {
+      timerPace = assist->Pace();
+      trans.sys.app->SetTimerInterval(timerId, FrameSeconds(timerPace));
+    }
+  }
   if (spin) {
     if (trans.sys.app && timerId >= 0) trans.sys.app->SetTimerInterval(timerId, 0.001);
     while (std::fabs(clock->Now() - lastFrameTime) <= 0.04) {
     }
     lastFrameTime = clock->Now();
-    if (frameLog) std::fprintf(frameLog, "%.6f\n", lastFrameTime);
+    if (frameLog) std::fprintf(frameLog, "%.6f\n", wall->Now());
   } else {
     double now = clock->Now();
     double waited = std::fabs(now - lastFrameTime);
@@ -208,7 +222,7 @@ void Form1::FrameTick() {
     // frame is never sent straight after a late one.
     const double onGrid = lastFrameTime + 0.04;
     lastFrameTime = (now >= onGrid && now - onGrid <= 0.02) ? onGrid : now;
-    if (frameLog) std::fprintf(frameLog, "%.6f\n", now);
+    if (frameLog) std::fprintf(frameLog, "%.6f\n", wall->Now());
   }
   SecondTick();
   if (!trans.ScreenShown(*this) || paused) return;

@@ -150,6 +150,7 @@ class Form1 : public plat::Screen, public GameScreen {
   std::array<OpaquePixels, 73> opaquePixels;
   bool loaded = false;
   int timerId = -1;
+  int timerPace = 100;  // the assist speed the frame timer's interval was set for
 
   // ---- World file and tile map (world.cpp)
   // False when the file cannot be read as a world (missing, wrong magic, cut short): the map

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/form1.h"
+#include "shell/comfort.h"
 
 namespace {
 constexpr char kMagic[8] = {'O', 'R', 'V', 'R', 'E', 'P', 'L', 0};
@@ -26,9 +27,11 @@ void Hash(uint64_t& h, const T& v) {
 plat::Bytes Replay::Serialize() const {
   plat::Writer w;
   w.Chars(std::string(kMagic, 8));
-  w.I16(int16_t(kVersion));
+  const bool withSpeed = speed != 100;
+  w.I16(int16_t(withSpeed ? kVersionWithSpeed : kVersion));
   w.I16(world);
   w.U8(hero);
+  if (withSpeed) w.U8(speed);
   w.I16(score);
   w.F32(time);
   int64_t clockBits;
@@ -53,9 +56,15 @@ std::optional<Replay> Replay::Parse(const plat::Bytes& bytes) {
   std::string magic;
   int16_t version = 0;
   Replay out;
-  if (!r.Chars(8, magic) || magic != std::string(kMagic, 8) || !r.I16(version) || version != kVersion) return std::nullopt;
+  if (!r.Chars(8, magic) || magic != std::string(kMagic, 8) || !r.I16(version) ||
+      (version != kVersion && version != kVersionWithSpeed))
+    return std::nullopt;
   int32_t lo = 0, hi = 0, slo = 0, shi = 0, count = 0;
-  if (!r.I16(out.world) || !r.U8(out.hero) || !r.I16(out.score) || !r.F32(out.time) || !r.I32(lo) || !r.I32(hi) ||
+  if (!r.I16(out.world) || !r.U8(out.hero)) return std::nullopt;
+  // Full speed is always written as version 1, so each replay has one form.
+  if (version == kVersionWithSpeed && (!r.U8(out.speed) || out.speed == 100 || !IsAssistSpeed(out.speed)))
+    return std::nullopt;
+  if (!r.I16(out.score) || !r.F32(out.time) || !r.I32(lo) || !r.I32(hi) ||
       !r.I32(slo) || !r.I32(shi) || !r.I32(count))
     return std::nullopt;
   uint64_t clockBits = uint64_t(uint32_t(lo)) | (uint64_t(uint32_t(hi)) << 32);

@@ -21,9 +21,12 @@ struct InputEvent {
 using InputRecord = std::vector<InputEvent>;
 
 struct Replay {
-  static constexpr uint16_t kVersion = 1;
+  // Version 2 adds the assist speed after the hero; a replay at full speed is written as
+  // version 1, byte for byte what older programs wrote and read.
+  static constexpr uint16_t kVersion = 1, kVersionWithSpeed = 2;
   int16_t world = 1;
   uint8_t hero = 0;
+  uint8_t speed = 100;  // the assist speed it was played at: 100, 90, 75 or 60 (per cent)
   int16_t score = 0;
   float time = 0;
   double startClock = 36000;

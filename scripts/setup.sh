@@ -16,6 +16,7 @@ if [ "${1:-}" != play ]; then
     libgtest-dev libbenchmark-dev
     xvfb xdotool imagemagick openbox
     clang libclang-rt-14-dev desktop-file-utils appstream
+    dpkg-dev lintian file
   )
 fi
 missing=()

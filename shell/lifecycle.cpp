@@ -27,8 +27,8 @@ static bool MakeFolders(const std::string& path) {
   return true;
 }
 
-std::string ChooseDataFolder(const std::string& appFolder) {
-  if (::access(appFolder.c_str(), W_OK) == 0) return appFolder;
+std::string ChooseDataFolder(const std::string& appFolder, bool installed) {
+  if (!installed && ::access(appFolder.c_str(), W_OK) == 0) return appFolder;
   std::string base;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
     base = xdg;

@@ -14,7 +14,9 @@ void CloseProgram(Trans& trans);
 void FocusLost(Trans& trans);
 
 // The game keeps its own files beside the program when that folder is writable ("portable");
-// otherwise in $XDG_DATA_HOME/orvanto/ (or ~/.local/share/orvanto/), created on demand.
-std::string ChooseDataFolder(const std::string& appFolder);
+// otherwise in $XDG_DATA_HOME/orvanto/ (or ~/.local/share/orvanto/), created on demand. An
+// installed game (its data in share/orvanto) always keeps them there, even when it could write
+// into its data folder (run by root).
+std::string ChooseDataFolder(const std::string& appFolder, bool installed = false);
 // Ends a folder name in exactly one "/".
 std::string WithSeparator(std::string folder);

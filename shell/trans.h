@@ -6,6 +6,7 @@
 
 #include "platform/picture.h"
 #include "platform/system.h"
+#include "shell/comfort.h"
 #include "shell/screens.h"
 
 // The see-through colour of tile, icon and overlay pictures and of most story pictures.
@@ -36,6 +37,9 @@ class Trans {
   float pendingTime = 0;
   double lastSecondTick = 0;
   BlitRect blitSource;
+
+  // The key map and the assist speed (not part of the game's own settings files).
+  Comfort comfort;
 
   // Platform services and the screens.
   plat::System sys;

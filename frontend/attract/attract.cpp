@@ -31,6 +31,14 @@ AttractMode::View::View(AttractMode& owner) : owner_(owner) {
   name = "Attract";
   visible = false;
   Add(&mirror_);
+  menu::SetUpText(label, "DemoLabel", 0, 0, 0, 30, plat::FontSpec{"Arial Black", 12, true}, plat::Align::Center);
+  label.wordWrap = false;
+  Add(&label);
+}
+
+void AttractMode::View::MouseMove(int x, int y) {
+  // A move that only repeats where the pointer was (a window that comes up) is no move.
+  if (x != owner_.startX_ || y != owner_.startY_) owner_.Stop();
 }
 
 void AttractMode::View::Activate() {
@@ -40,6 +48,11 @@ void AttractMode::View::Activate() {
   mirror_.top = area.top;
   mirror_.width = area.width;
   mirror_.height = area.height;
+  // Under the play area, where it hides nothing of the map or the instruments.
+  label.SetCaption(owner_.trans_.PickText("DEMO – druk op een toets", "DEMO – press any key"));
+  label.left = area.left;
+  label.top = area.top + area.height + 12;
+  label.width = area.width;
   Changed();
 }
 
@@ -116,6 +129,9 @@ void AttractMode::Start() {
   // The game's own timer rests: the show runs each frame itself, the pilot's keys first.
   if (app && game_.timerId >= 0) app->SetTimerEnabled(game_.timerId, false);
   if (app) app->SetTimerEnabled(frameTimer_, true);
+  startX_ = menu_.mouseX;
+  startY_ = menu_.mouseY;
+  if (app) app->GetCursorPos(startX_, startY_);
   trans_.ShowCursor(false);
   trans_.ShowScreen(game_);
   trans_.ShowScreen(view_);

@@ -1,7 +1,8 @@
 #pragma once
 // The attract mode: when the main menu has waited a minute without a key, a click or a move of
 // the pointer, the autopilot flies the worlds one after another (1 to 18, then 1 again) on the
-// game screen, with the instruments showing. Any key or click returns to the main menu at once.
+// game screen, with the instruments showing, and a line under the play area that says it is a
+// demo. Any key, click or move of the pointer returns to the main menu at once.
 // Nothing of it lasts: the hand-over record is kept as it was, no end panel, save, high score
 // or setting is written, and the bomb snapshot a blast leaves is deleted on leaving.
 #include <cstdint>
@@ -29,6 +30,7 @@ class AttractMode {
   int maxFramesPerWorld = 25 * 180;
 
   bool Running() const { return running_; }
+  const plat::Label& DemoLabel() const { return view_.label; }
   int World() const { return world_; }
   // The world the next show starts with (each show goes on where the last one stopped).
   int nextWorld = 1;
@@ -47,7 +49,10 @@ class AttractMode {
     explicit View(AttractMode& owner);
     void KeyDown(int, int) override { owner_.Stop(); }
     void MouseDown(int, int, int, const plat::Element*) override { owner_.Stop(); }
+    void MouseMove(int x, int y) override;
     void Activate() override;
+
+    plat::Label label;  // "DEMO – press any key", under the play area
 
    private:
     // Draws another element in its place, with its fingerprint, so only what changed is presented.
@@ -80,6 +85,7 @@ class AttractMode {
   double quietSince_ = 0;
   uint64_t seenInput_ = 0;
   int seenX_ = -1, seenY_ = -1;
+  int startX_ = -1, startY_ = -1;  // where the pointer was when the show started
   // What the show borrows and gives back.
   int16_t pendingWorld_ = 0, pendingScore_ = 0;
   uint8_t pendingHero_ = 0;

@@ -20,6 +20,8 @@ inline int Round(double v) { return int(std::nearbyint(v)); }
 
 // Windows virtual key code for an SDL scancode, 0 when the key has none.
 int VirtualKeyFromScancode(int scancode);
+// The first scancode whose virtual key code is `keyCode`, 0 for none.
+int ScancodeFromVirtualKey(int keyCode);
 // The shift mask the screens see (1 Shift, 2 Ctrl, 4 Alt) of SDL key modifiers.
 int ShiftMask(int sdlMod);
 
@@ -76,6 +78,9 @@ struct App::Impl {
   Picture cursorArrow;
   int cursorScale = 0;  // the scale the cursor was made for (0: not made)
   int mouseX = 0, mouseY = 0;
+
+  KeyMap keyMap = KeyMap::Defaults();
+  int lastKey = 0;
 
   // While set, a modal dialog takes every event instead of the screens.
   std::function<void(const SDL_Event&)> modal;

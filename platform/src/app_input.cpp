@@ -115,6 +115,12 @@ int VirtualKeyFromScancode(int sc) {
   }
 }
 
+int ScancodeFromVirtualKey(int keyCode) {
+  for (int sc = 1; sc < SDL_NUM_SCANCODES; ++sc)
+    if (VirtualKeyFromScancode(sc) == keyCode) return sc;
+  return 0;
+}
+
 int ShiftMask(int mod) {
   return ((mod & KMOD_SHIFT) ? 1 : 0) | ((mod & KMOD_CTRL) ? 2 : 0) | ((mod & KMOD_ALT) ? 4 : 0);
 }
@@ -167,7 +173,11 @@ void App::Impl::Handle(App& app, const SDL_Event& e) {
         return;
       }
       if (vk == 0) return;
-      if (Screen* top = app.Top()) top->KeyDown(vk, shift);
+      const bool fromPad = e.key.keysym.unused == kPadKeyMark;
+      if (!fromPad) lastKey = e.key.keysym.scancode;
+      Screen* target = app.Top();
+      const int code = target && target->gameKeys && !fromPad ? keyMap.GameCode(e.key.keysym.scancode, vk) : vk;
+      if (target && code) target->KeyDown(code, shift);
       // These keys type a character of their own; Space's text event is left out below.
       if ((vk == vk::Enter || vk == vk::Escape || vk == vk::Back || vk == vk::Space || vk == vk::Tab) && !(shift & 6))
         if (Screen* top = app.Top()) top->KeyPress(vk);
@@ -176,8 +186,10 @@ void App::Impl::Handle(App& app, const SDL_Event& e) {
     case SDL_KEYUP: {
       int vk = VirtualKeyFromScancode(e.key.keysym.scancode);
       if (vk == vk::F11) return;
-      if (vk != 0)
-        if (Screen* top = app.Top()) top->KeyUp(vk, ShiftMask(e.key.keysym.mod));
+      Screen* target = app.Top();
+      if (vk == 0 || !target) return;
+      const bool mapped = target->gameKeys && e.key.keysym.unused != kPadKeyMark;
+      if (int code = mapped ? keyMap.GameCode(e.key.keysym.scancode, vk) : vk) target->KeyUp(code, ShiftMask(e.key.keysym.mod));
       return;
     }
     case SDL_TEXTINPUT:
@@ -212,7 +224,19 @@ void App::Impl::Handle(App& app, const SDL_Event& e) {
 
 // --- Injected input ---
 
+void App::SetKeyMap(const KeyMap& map) {
+  impl_->keyMap = map;
+  SetPadMap(map);
+}
+
+const KeyMap& App::GetKeyMap() const { return impl_->keyMap; }
+
+int App::LastKey() const { return impl_->lastKey; }
+
+uint64_t App::PadPresses(PadButton* last) const { return plat::PadPresses(last); }
+
 void App::InjectKeyDown(int keyCode) {
+  impl_->lastKey = ScancodeFromVirtualKey(keyCode);
   if (Screen* top = Top()) top->KeyDown(keyCode, 0);
   if (keyCode == vk::Enter || keyCode == vk::Escape || keyCode == vk::Back || keyCode == vk::Space ||
       keyCode == vk::Tab)

@@ -62,6 +62,7 @@ std::string InputField::Text() const { return EncodeUtf8(chars_); }
 
 namespace {
 
+constexpr Rgb kErrorRed = RGB(0xD0, 0x10, 0x10), kErrorCross = RGB(255, 255, 255);
 constexpr Rgb kPanel = RGB(0, 0, 0), kText = RGB(255, 255, 255), kButton = RGB(0, 0, 64), kLit = RGB(0, 0, 192),
               kLitText = RGB(255, 255, 0), kFrame = RGB(192, 192, 192);
 
@@ -126,17 +127,83 @@ void DrawInputBox(Picture& pic, const BoxLayout& l, const std::string& prompt, c
   DrawButton(pic, l.cancel, "-CANCEL-", l.cancel.Contains(mouseX, mouseY));
 }
 
+// The error box: the error icon (a red disc with a white cross) beside the text, and OK.
+struct ErrorLayout {
+  Rect panel, icon, ok;
+  explicit ErrorLayout(int screenW, int screenH) {
+    panel = {(screenW - 420) / 2, (screenH - 150) / 2, 420, 150};
+    icon = {panel.x + 20, panel.y + 46, 36, 36};
+    ok = {panel.x + (panel.w - 155) / 2, panel.y + panel.h - 40, 155, 25};
+  }
+};
+
+void DrawErrorIcon(Picture& pic, int x, int y, int size) {
+  const double r = size / 2.0, cx = x + r - 0.5, cy = y + r - 0.5;
+  for (int py = y; py < y + size; ++py)
+    for (int px = x; px < x + size; ++px) {
+      const double dx = px - cx, dy = py - cy;
+      if (dx * dx + dy * dy <= r * r) pic.SetPixel(px, py, kErrorRed);
+    }
+  const int a = size / 4, b = size - 1 - size / 4;
+  pic.Line(x + a, y + a, x + b, y + b, 4, kErrorCross);
+  pic.Line(x + b, y + a, x + a, y + b, 4, kErrorCross);
+}
+
+void DrawErrorBox(Picture& pic, const ErrorLayout& l, const std::string& title, const std::string& text, int mouseX,
+                  int mouseY) {
+  const Rect& p = l.panel;
+  pic.FillBox(p.x, p.y, p.x + p.w - 1, p.y + p.h - 1, kPanel);
+  pic.Box(p.x, p.y, p.x + p.w - 1, p.y + p.h - 1, kText);
+  pic.Box(p.x + 2, p.y + 2, p.x + p.w - 3, p.y + p.h - 3, kLit);
+  const Font& titleFont = Font::Get({"Arial Black", 12, true});
+  pic.Text(titleFont, p.x + (p.w - titleFont.TextWidth(title)) / 2, p.y + 10, title, kText);
+  DrawErrorIcon(pic, l.icon.x, l.icon.y, l.icon.w);
+  Label words;
+  words.caption = text;
+  words.font = {"Arial Black", 9.75, false};
+  words.width = p.x + p.w - 16 - (l.icon.x + l.icon.w + 16);
+  words.height = 60;
+  words.Draw(pic, l.icon.x + l.icon.w + 16, p.y + 46);
+  DrawButton(pic, l.ok, "-OK-", l.ok.Contains(mouseX, mouseY));
+}
+
 class SdlDialogs : public Dialogs {
  public:
   explicit SdlDialogs(App& app) : app_(app) {}
 
+  // Drawn in the game's style over the screen, since SDL's own box has no icon on X11. Enter,
+  // Space, Esc or OK closes it.
   void ErrorBox(const std::string& title, const std::string& text) override {
     App::Impl& m = *app_.impl();
-    if (m.window && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), m.window) == 0) {
-      m.windowDirty = true;
+    if (!m.window || m.frame.Empty()) {
+      std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
       return;
     }
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    ErrorLayout layout(m.logicalW, m.logicalH);
+    bool done = false, dirty = true;
+    auto previous = std::move(m.modal);
+    m.modal = [&](const SDL_Event& e) {
+      if (e.type == SDL_KEYDOWN) {
+        const int vk = VirtualKeyFromScancode(e.key.keysym.scancode);
+        done = vk == vk::Enter || vk == vk::Escape || vk == vk::Space;
+      } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+        done = layout.ok.Contains(m.mouseX, m.mouseY);
+      }
+      dirty = dirty || e.type == SDL_MOUSEMOTION;
+    };
+    Picture base = m.frame.Clone();
+    while (!done && !m.quit) {
+      if (dirty || m.windowDirty) {
+        Picture pic = base.Clone();
+        DrawErrorBox(pic, layout, title, text, m.mouseX, m.mouseY);
+        m.ToWindow(pic, true);
+        dirty = false;
+      }
+      m.WaitEvents(app_, 0.5);
+    }
+    m.modal = std::move(previous);
+    m.windowDirty = true;
+    app_.Present(true);
   }
 
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,

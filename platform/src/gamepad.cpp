@@ -16,8 +16,8 @@ namespace {
 struct Pad {
   SDL_GameController* controller = nullptr;  // null for a pad we only heard of
   std::array<bool, 4> dpad{}, stick{};       // left, up, right, down
-  bool trigger = false;
-  int triggerKey = 0, aKey = 0, bKey = 0, startKey = 0;  // what each was pressed as; 0 = up
+  bool leftTrigger = false, rightTrigger = false;
+  std::array<int, kPadButtons> buttonKey{};  // what each button was pressed as; 0 = up
   std::set<int> sent;                                    // the keys this pad holds down
 };
 
@@ -26,6 +26,9 @@ struct Pads {
   bool started = false;
   std::map<SDL_JoystickID, Pad> pads;
   std::array<int, 256> held{};  // how many pads hold each key: two pads never press a key twice
+  KeyMap map = KeyMap::Defaults();
+  uint64_t presses = 0;  // buttons and triggers pressed so far, the controls screen listens
+  PadButton last = PadButton::None;
 };
 
 Pads& State() {
@@ -63,18 +66,19 @@ void SendKey(int key, bool down, const std::function<void(const SDL_Event&)>& de
   k.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   k.key.keysym.scancode = ScancodeOf(key);
   k.key.keysym.sym = SDL_GetKeyFromScancode(k.key.keysym.scancode);
+  k.key.keysym.unused = kPadKeyMark;  // the key map has chosen already
   k.key.timestamp = SDL_GetTicks();
   if (deliver) deliver(k);
 }
 
 // Brings the keys a pad holds in line with its buttons and stick.
-void Settle(Pad& pad, bool playing, const std::function<void(const SDL_Event&)>& deliver) {
+void Settle(Pad& pad, const std::function<void(const SDL_Event&)>& deliver) {
   std::set<int> want;
   const PadInput dirs[4] = {PadInput::Left, PadInput::Up, PadInput::Right, PadInput::Down};
   for (int d = 0; d < 4; ++d)
     if (pad.dpad[d] || pad.stick[d])
-      if (int key = PadKey(dirs[d], playing)) want.insert(key);
-  for (int key : {pad.triggerKey, pad.aKey, pad.bKey, pad.startKey})
+      if (int key = PadKey(dirs[d])) want.insert(key);
+  for (int key : pad.buttonKey)
     if (key) want.insert(key);
   Pads& s = State();
   // Releases first, so a key that moves from one input to another is not lost.
@@ -94,9 +98,9 @@ void Settle(Pad& pad, bool playing, const std::function<void(const SDL_Event&)>&
 void ReleaseAll(Pad& pad, const std::function<void(const SDL_Event&)>& deliver) {
   pad.dpad = {};
   pad.stick = {};
-  pad.trigger = false;
-  pad.triggerKey = pad.aKey = pad.bKey = pad.startKey = 0;
-  Settle(pad, false, deliver);
+  pad.leftTrigger = pad.rightTrigger = false;
+  pad.buttonKey = {};
+  Settle(pad, deliver);
 }
 
 // A stick half with hysteresis: pressed beyond kStickPress, released inside kStickRelease.
@@ -105,6 +109,29 @@ void StickHalf(bool& pressed, int value) {
     pressed = true;
   else if (pressed && value < kStickRelease)
     pressed = false;
+}
+
+PadButton ButtonOf(int sdlButton) {
+  switch (sdlButton) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return PadButton::RightShoulder;
+    default:
+      return PadButton::None;
+  }
 }
 
 void Open(int deviceIndex) {
@@ -120,7 +147,7 @@ void Open(int deviceIndex) {
 
 }  // namespace
 
-int PadKey(PadInput input, bool playing) {
+int PadKey(PadInput input) {
   switch (input) {
     case PadInput::Left:
       return vk::Left;
@@ -130,16 +157,22 @@ int PadKey(PadInput input, bool playing) {
       return vk::Right;
     case PadInput::Down:
       return vk::Down;
-    case PadInput::Trigger:
-      return playing ? vk::Up : 0;
-    case PadInput::A:
-      return playing ? vk::Space : vk::Enter;
-    case PadInput::B:
-      return vk::Escape;
-    case PadInput::Start:
-      return playing ? vk::P : vk::Enter;
   }
   return 0;
+}
+
+int PadButtonKey(PadButton b, bool playing, const KeyMap& map) {
+  if (!playing) return b == PadButton::A || b == PadButton::Start ? vk::Enter : b == PadButton::B ? vk::Escape : 0;
+  if (int code = map.PadCode(b)) return code;
+  // B gives the world up as Esc does, unless the player gave it an action.
+  return b == PadButton::B ? vk::Escape : 0;
+}
+
+void SetPadMap(const KeyMap& map) { State().map = map; }
+
+uint64_t PadPresses(PadButton* last) {
+  if (last) *last = State().last;
+  return State().presses;
 }
 
 void StartGamepads() {
@@ -190,19 +223,16 @@ bool HandleGamepadEvent(const SDL_Event& e, bool playing, const std::function<vo
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
           pad.dpad[3] = down;
           break;
-        case SDL_CONTROLLER_BUTTON_A:
-          pad.aKey = down ? (pad.aKey ? pad.aKey : PadKey(PadInput::A, playing)) : 0;
+        default: {
+          PadButton b = ButtonOf(e.cbutton.button);
+          if (b == PadButton::None) return true;
+          if (down) ++s.presses, s.last = b;  // before its key, which may end a wait for it
+          int& key = pad.buttonKey[size_t(b)];
+          key = down ? (key ? key : PadButtonKey(b, playing, s.map)) : 0;
           break;
-        case SDL_CONTROLLER_BUTTON_B:
-          pad.bKey = down ? (pad.bKey ? pad.bKey : PadKey(PadInput::B, playing)) : 0;
-          break;
-        case SDL_CONTROLLER_BUTTON_START:
-          pad.startKey = down ? (pad.startKey ? pad.startKey : PadKey(PadInput::Start, playing)) : 0;
-          break;
-        default:
-          return true;
+        }
       }
-      Settle(pad, playing, deliver);
+      Settle(pad, deliver);
       return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
@@ -217,19 +247,25 @@ bool HandleGamepadEvent(const SDL_Event& e, bool playing, const std::function<vo
           StickHalf(pad.stick[1], -v);
           StickHalf(pad.stick[3], v);
           break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-          if (!pad.trigger && v >= kTriggerPress) {
-            pad.trigger = true;
-            pad.triggerKey = PadKey(PadInput::Trigger, playing);
-          } else if (pad.trigger && v < kTriggerRelease) {
-            pad.trigger = false;
-            pad.triggerKey = 0;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+          const bool right = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+          bool& pressed = right ? pad.rightTrigger : pad.leftTrigger;
+          const PadButton b = right ? PadButton::RightTrigger : PadButton::LeftTrigger;
+          if (!pressed && v >= kTriggerPress) {
+            pressed = true;
+            ++s.presses, s.last = b;
+            pad.buttonKey[size_t(b)] = PadButtonKey(b, playing, s.map);
+          } else if (pressed && v < kTriggerRelease) {
+            pressed = false;
+            pad.buttonKey[size_t(b)] = 0;
           }
           break;
+        }
         default:
           return true;
       }
-      Settle(pad, playing, deliver);
+      Settle(pad, deliver);
       return true;
     }
     default:

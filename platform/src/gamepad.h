@@ -4,10 +4,10 @@
 //
 // While a world or a story chapter plays (the pointer is hidden) the pad plays:
 //   left stick or D-pad  left/right = Left/Right (37/39), up = Up (38), down = Down (40)
-//   right trigger        Up (38), thrust
-//   A                    Space (32), fire; it also leaves a story chapter, as Space does
-//   Start                P (80), pause and continue
-//   B                    Esc (27): like the key, it pauses, and on the pause screen quits
+//   the buttons          the codes of the actions the key map binds them to; by default
+//                        RT Up (38, thrust), A Space (32, fire; it also leaves a story
+//                        chapter, as Space does), Start P (80, pause and continue)
+//   B, unless bound      Esc (27): like the key, it pauses, and on the pause screen quits
 // On the menus (the pointer is shown) the pad picks:
 //   left stick or D-pad  the arrow keys (37..40), moving the highlight
 //   A, Start             Enter (13, also typed as the character 13), pressing the lit button
@@ -17,6 +17,8 @@
 #include <SDL.h>
 
 #include <functional>
+
+#include "platform/keymap.h"
 
 namespace plat {
 
@@ -29,9 +31,17 @@ void StopGamepads();  // closes the pads; keys still held are forgotten
 // when the event is not a controller's.
 bool HandleGamepadEvent(const SDL_Event& e, bool playing, const std::function<void(const SDL_Event&)>& deliver);
 
-// The key a pad's input stands for in either mapping (0 for none); used by the handler and tests.
-enum class PadInput { Left, Up, Right, Down, Trigger, A, B, Start };
-int PadKey(PadInput input, bool playing);
+// The key a stick or D-pad direction stands for, the same in both mappings.
+enum class PadInput { Left, Up, Right, Down };
+int PadKey(PadInput input);
+// The key a button or trigger stands for (0 for none).
+int PadButtonKey(PadButton b, bool playing, const KeyMap& map);
+// The bindings the buttons follow while a world plays.
+void SetPadMap(const KeyMap& map);
+// How many buttons and triggers were pressed so far, and the last one.
+uint64_t PadPresses(PadButton* last);
+// Marks the key events a pad makes: they carry the action's code already, past the key map.
+constexpr uint32_t kPadKeyMark = 0x50414400;
 
 // Stick positions beyond kStickPress press the direction; it is released inside kStickRelease.
 constexpr int kStickPress = 16000, kStickRelease = 10000, kTriggerPress = 12000, kTriggerRelease = 6000;

@@ -176,6 +176,8 @@ std::optional<MciCommand> ParseMciCommand(const std::string& command) {
 
 namespace {
 
+bool childOutputShown = false;  // --verbose
+
 std::string TempFolder() {
   const char* run = std::getenv("XDG_RUNTIME_DIR");
   struct stat st {};
@@ -198,6 +200,8 @@ std::string BrowserProgram() {
 }
 
 }  // namespace
+
+void ShowChildOutput(bool shown) { childOutputShown = shown; }
 
 int ShellOpen(const std::string& path) {
   constexpr int kOpened = 33, kNotFound = 2;
@@ -231,6 +235,11 @@ int ShellOpen(const std::string& path) {
   posix_spawn_file_actions_init(&actions);
   // The browser has no business with the game's terminal input.
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  // Nor with its terminal output: xdg-open finding no browser writes a page of errors.
+  if (!childOutputShown) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

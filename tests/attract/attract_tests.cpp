@@ -159,6 +159,13 @@ TEST_F(Attract, AnyKeyOrClickReturnsToTheMenuAtOnceLeavingNothingBehind) {
       [](plat::App& a) { a.InjectKeyDown(plat::vk::P); },  // would pause it
       [](plat::App& a) { a.InjectKeyDown(plat::vk::Escape); }, [](plat::App& a) { a.InjectMouseDown(1, 10, 10); },
       [](plat::App& a) { a.InjectMouseDown(2, 600, 400); },
+      [](plat::App& a) {
+        int x = 0, y = 0;
+        a.GetCursorPos(x, y);
+        a.InjectMouseMove(x, y);  // where it was: not a move
+        EXPECT_EQ(a.Top()->name, "Attract");
+        a.InjectMouseMove(x + 1, y);
+      },
   };
   int input = 0;
   for (const auto& give : inputs) {
@@ -190,6 +197,28 @@ TEST_F(Attract, AnyKeyOrClickReturnsToTheMenuAtOnceLeavingNothingBehind) {
     EXPECT_TRUE(attract->Running()) << input;
     Fresh();
     ++input;
+  }
+}
+
+TEST_F(Attract, TheDemoLabelSitsUnderThePlayAreaInTheLanguageOfTheGame) {
+  for (int16_t language : {0, 1}) {
+    trans.language = language;
+    attract->Start();
+    ASSERT_TRUE(attract->Running());
+    const plat::Label& label = attract->DemoLabel();
+    EXPECT_EQ(label.caption, language ? "DEMO – druk op een toets" : "DEMO – press any key");
+    ASSERT_TRUE(label.Shown());
+    const plat::PictureBox& area = game->Picture2;  // the map view and the instruments
+    EXPECT_GE(label.ScreenTop(), area.ScreenTop() + area.height) << "it covers nothing of the play area";
+    EXPECT_LE(label.ScreenTop() + label.height, app->Height());
+    // It is drawn: text pixels in its box, and the play area above it unchanged by it.
+    app->Present(true);
+    const plat::Picture& frame = app->Frame();
+    int lit = 0;
+    for (int y = label.ScreenTop(); y < label.ScreenTop() + label.height; ++y)
+      for (int x = label.ScreenLeft(); x < label.ScreenLeft() + label.width; ++x) lit += frame.GetPixel(x, y) > 0;
+    EXPECT_GT(lit, 100);
+    attract->Stop();
   }
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The menu by keys, and the attract mode: left alone on the main menu the game shows a world
-# flown by its autopilot; a key or a click brings the menu back at once, and nothing is written.
+# flown by its autopilot, with a DEMO line under the play area; a key, a click or a move of the
+# pointer brings the menu back at once, and nothing is written.
 source "$(dirname "$0")/lib.sh"
 start_display
 copy_game
@@ -23,8 +24,11 @@ wait_button $SLOT_CANCEL_X $SLOT_CANCEL_Y 155 "CANCEL of the slot list" 3
 key Escape
 wait_main_menu 3
 
-# Four quiet seconds later a world is flown, with its instruments.
+# Four quiet seconds later a world is flown, with its instruments, and "DEMO – press any key"
+# under the map view (white text in the black strip below it, which a world leaves empty).
 wait_game_screen 10
+[ "$(count_colour $MAP_X $((MAP_Y + 435)) 433 40 FFFFFF)" -gt 200 ] || fail "no DEMO line under the map view"
+[ "$(count_lit 0 $((MAP_Y + 475)) 1024 $((768 - MAP_Y - 475)))" = 0 ] || fail "something is drawn below the DEMO line"
 first=$(region_sum $((MAP_X + 2)) $((MAP_Y + 2)) 429 429)
 wait_for 3 eval '[ "$(region_sum $((MAP_X + 2)) $((MAP_Y + 2)) 429 429)" != "$first" ]' || fail "the world stands still"
 key x
@@ -33,6 +37,11 @@ wait_main_menu 3
 # Again, and a click ends it too.
 wait_game_screen 10
 click 20 20
+wait_main_menu 3
+
+# And a move of the pointer.
+wait_game_screen 10
+move 600 700
 wait_main_menu 3
 
 for f in orvanto.ini orvanto2.ini orvanto.sav orvanto.hig tempfile.tmp; do

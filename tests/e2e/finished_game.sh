@@ -5,25 +5,12 @@
 source "$(dirname "$0")/lib.sh"
 start_display
 copy_game
-# Ten rows "Zed", hero 0, score -1000, time 999, and a 42-byte trailer.
-row='\x03\x00Zed\x00\x18\xfc\x00\xc0\x79\x44'
-{ for i in $(seq 1 10); do printf "$row"; done; printf '%042d' 0; } >"$GAME/orvanto.hig"
-old_row=$(printf "$row" | od -An -tx1 -v | tr -s ' \n' ' ' | sed 's/^ //;s/ $//')
+write_zed_table "$GAME/orvanto.hig"
+old_row=$ZED_ROW
 make_replay last_world_won
-move 1000 700
-launch --replay "$WORK/last_world_won.rep"
+play_to_finished_game "$WORK/last_world_won.rep"
 
-wait_game_screen
-# The closing chapter: the game screen gone and a picture shown.
-wait_for 120 eval '! is_pixel $MAP_X 400 808080 && [ "$(count_lit 0 0 1024 768)" -gt 5000 ]' ||
-  fail "no closing chapter after the last world"
-want=$(sed -n 's/^checksum //p' "$E2E_GOLDEN_DIR/last_world_won.expected")
-got=$(sed -n 's/^checksum //p' "$WORK/game.log")
-[ "$got" = "$want" ] || fail "the replay in the window ends with checksum '$got', its golden run with $want"
-key Escape
-
-# The finished-game panel (329 x 337 at 347.5, 215.5): its text, and CONTINUE at (436, 528).
-wait_button 436 528 155 "CONTINUE (finished-game panel)" 10
+# The finished-game panel's text.
 [ "$(count_colour 348 216 329 300 FFFFFF)" -gt 2000 ] || fail "the finished-game panel shows no text"
 click 513 540
 sleep 0.5

@@ -33,4 +33,38 @@ for case in "0 orvanto.hlp" "1 norvanto.hlp"; do
   kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true; GAME_PID=""
   rm -rf "$GAME"
 done
+
+# No browser: the launcher fails with a page of complaints. They stay out of the game's
+# terminal (unless --verbose), and the error box comes up with its error icon, a red disc
+# with a white cross (panel 420 x 150 centred, icon 36 x 36 at 322, 355); Enter closes it.
+cat >"$WORK/no-browser" <<'SH'
+#!/bin/sh
+for i in 1 2 3 4 5 6 7; do echo "no-browser: no method available for opening $1" >&2; done
+echo "no-browser: giving up"
+exit 3
+SH
+chmod +x "$WORK/no-browser"
+export BROWSER="$WORK/no-browser"
+for verbose in "" --verbose; do
+  copy_game
+  move 1000 700
+  launch $verbose
+  wait_intro
+  key Escape
+  wait_main_menu
+  menu_click $HOW_TO_PLAY_Y
+  wait_for 10 eval '[ "$(count_colour 322 355 36 36 D01010)" -gt 600 ]' ||
+    fail "no error icon in the box (${verbose:-quiet}): $(count_colour 322 355 36 36 D01010) red pixels"
+  [ "$(count_colour 322 355 36 36 FFFFFF)" -gt 60 ] || fail "the error icon has no white cross"
+  is_button 434 419 155 || fail "the error box has no OK button at 434, 419"
+  if [ -z "$verbose" ]; then
+    ! grep -q no-browser "$WORK/game.log" || fail "the launcher's output reached the terminal: $(cat "$WORK/game.log")"
+  else
+    [ "$(grep -c no-browser "$WORK/game.log")" = 8 ] || fail "--verbose did not pass the launcher's output on: $(cat "$WORK/game.log")"
+  fi
+  key Return
+  wait_main_menu 5
+  kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true; GAME_PID=""
+  rm -rf "$GAME"
+done
 echo "help: ok"

@@ -174,3 +174,26 @@ make_replay() {
   "${E2E_REPLAY_TOOL:?set E2E_REPLAY_TOOL to orvanto_replay_script}" make \
     "${E2E_GOLDEN_DIR:?set E2E_GOLDEN_DIR to the golden replays}/$1.script" "$WORK/$1.rep" || fail "cannot make the replay $1"
 }
+
+# The high-score table of the finished-game tests: ten rows "Zed", hero 0, score -1000,
+# time 999, and the 42-byte trailer. ZED_ROW holds one row's bytes as hexdump_file shows them.
+ZED_ROW_BYTES='\x03\x00Zed\x00\x18\xfc\x00\xc0\x79\x44'
+ZED_ROW="03 00 5a 65 64 00 18 fc 00 c0 79 44"
+write_zed_table() { { for _ in $(seq 1 10); do printf "$ZED_ROW_BYTES"; done; printf '%042d' 0; } >"$1"; }
+# Plays a replay that wins world 18 in the window, up to the finished-game panel (329 x 337 at
+# 347.5, 215.5) with CONTINUE at (436, 528): the closing chapter, and the checksum of the
+# golden replay last_world_won.
+play_to_finished_game() {
+  move 1000 700
+  launch --replay "$1"
+  wait_game_screen
+  # The closing chapter: the game screen gone and a picture shown.
+  wait_for 200 eval '! is_pixel $MAP_X 400 808080 && [ "$(count_lit 0 0 1024 768)" -gt 5000 ]' ||
+    fail "no closing chapter after the last world"
+  local want got
+  want=$(sed -n 's/^checksum //p' "$E2E_GOLDEN_DIR/last_world_won.expected")
+  got=$(sed -n 's/^checksum //p' "$WORK/game.log")
+  [ "$got" = "$want" ] || fail "the replay in the window ends with checksum '$got', its golden run with $want"
+  key Escape
+  wait_button 436 528 155 "CONTINUE (finished-game panel)" 10
+}

@@ -100,6 +100,36 @@ TEST_F(Pad, ButtonsAreTheKeysOfAWorldOrOfTheMenus) {
   }
 }
 
+TEST_F(Pad, BoundButtonsGiveTheirActionsInAWorldAndTheMenusKeepTheirs) {
+  plat::KeyMap m = plat::KeyMap::Defaults();
+  m.BindPad(plat::Action::Fire, 0, plat::PadButton::X);   // A is left with nothing
+  m.BindPad(plat::Action::Pause, 1, plat::PadButton::B);  // B pauses instead of giving up
+  m.BindKey(plat::Action::Fire, 0, SDL_SCANCODE_F);      // the keyboard's map does not touch the pad
+  app.SetKeyMap(m);
+  screen.gameKeys = true;
+  struct Case {
+    const char* what;
+    bool playing;
+    int button;
+    Log press;
+  };
+  const Case cases[] = {
+      {"X fires", true, SDL_CONTROLLER_BUTTON_X, {"down 32", "char 32"}},
+      {"A does nothing", true, SDL_CONTROLLER_BUTTON_A, {}},
+      {"B pauses", true, SDL_CONTROLLER_BUTTON_B, {"down 80"}},
+      {"A still picks on the menus", false, SDL_CONTROLLER_BUTTON_A, {"down 13", "char 13"}},
+      {"B is still Esc on the menus", false, SDL_CONTROLLER_BUTTON_B, {"down 27", "char 27"}},
+  };
+  for (const Case& c : cases) {
+    Playing(c.playing);
+    Button(c.button, true);
+    EXPECT_EQ(Take(), c.press) << c.what;
+    Button(c.button, false);
+    Take();
+  }
+  app.SetKeyMap(plat::KeyMap::Defaults());
+}
+
 TEST_F(Pad, TheStickHasADeadZoneAndTheTriggerThrustsOnlyInAWorld) {
   struct Step {
     int axis, value;

@@ -45,3 +45,35 @@ TEST(ReplayFile, DamagedFilesAreRefused) {
   badKind[40] = 3;  // the first event's kind
   EXPECT_FALSE(Replay::Parse(badKind));
 }
+
+TEST(ReplayFile, TheAssistSpeedIsKeptAndOldFilesStillRead) {
+  Replay r;
+  r.world = 3;
+  r.frames = {{{InputEvent::KeyDown, 38}}, {}};
+  // At full speed the file is the old layout: version 1, the hero followed by the score.
+  plat::Bytes full = r.Serialize();
+  ASSERT_GE(full.size(), 15u);
+  EXPECT_EQ(full[8], 1);
+  EXPECT_EQ(full[9], 0);
+  auto old = Replay::Parse(full);
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->speed, 100);
+
+  for (uint8_t speed : {90, 75, 60}) {
+    r.speed = speed;
+    plat::Bytes slow = r.Serialize();
+    EXPECT_EQ(slow.size(), full.size() + 1);
+    EXPECT_EQ(slow[8], 2);
+    auto back = Replay::Parse(slow);
+    ASSERT_TRUE(back) << int(speed);
+    EXPECT_EQ(back->speed, speed);
+    EXPECT_EQ(back->frames, r.frames);
+  }
+  // Only the four speeds; and full speed has one form only.
+  r.speed = 60;
+  plat::Bytes slow = r.Serialize();
+  for (uint8_t bad : {0, 59, 80, 100, 255}) {
+    slow[13] = bad;  // after magic (8), version (2), world (2) and hero (1)
+    EXPECT_FALSE(Replay::Parse(slow)) << int(bad);
+  }
+}

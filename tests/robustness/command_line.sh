@@ -16,7 +16,7 @@ out=$("$game" --help 2>"$work/err"); rc=$?
 [ $rc -eq 0 ] && [[ "$out" == usage:* ]] && [ ! -s "$work/err" ] || fail "--help gave status $rc"
 
 # Unknown options, a missing value, values out of range.
-for args in "--bogus" "--world" "--world 0" "--world x" "--hero 2" "--seconds -1" "--replay"; do
+for args in "--bogus" "--world" "--world 0" "--world x" "--hero 2" "--seconds -1" "--replay" "--speed" "--speed 50" "--speed 75.5"; do
   # shellcheck disable=SC2086
   out=$("$game" $args 2>"$work/err"); rc=$?
   [ $rc -eq 2 ] || fail "'$args' ended with status $rc, expected 2"
@@ -39,5 +39,15 @@ for args in "--world $work/none.txt" "--worlds $work/none"; do
   "$game" $args >/dev/null 2>"$work/err"; rc=$?
   [ $rc -eq 2 ] || fail "'$args' ended with status $rc"
   grep -qx "orvanto: ${args#* } is neither a world file nor a folder of worlds" "$work/err" || fail "'$args' said: $(cat "$work/err")"
+done
+
+# A damaged settings file, or one value in it that does not read: the defaults and exactly one
+# line on stderr, and the game plays.
+mkdir -p "$work/config/orvanto"
+for content in 'bind.left = Left\nnot a setting\n' 'bind.fire = Space, Nonsense\n' 'speed = 55\n' 'speed = fast\n'; do
+  printf "$content" >"$work/config/orvanto/settings.conf"
+  XDG_CONFIG_HOME=$work/config "$game" --headless --world 1 --seconds 0.5 >/dev/null 2>"$work/err"; rc=$?
+  [ $rc -eq 0 ] || fail "a settings file holding '$content' ended the game with status $rc"
+  [ "$(wc -l <"$work/err")" = 1 ] || fail "a settings file holding '$content' gave: $(cat "$work/err")"
 done
 echo "command line: ok"

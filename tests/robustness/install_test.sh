@@ -15,7 +15,7 @@ prefix=$work/prefix
 share=$prefix/share/orvanto
 
 # The program and its data.
-[ -x "$prefix/bin/orvanto" ] || fail "no bin/orvanto"
+[ -x "$prefix/games/orvanto" ] || fail "no games/orvanto"
 for n in $(seq 1 18); do [ -f "$share/world$n.wld" ] || fail "no world$n.wld"; done
 [ -f "$share/zwart.ini" ] || fail "no zwart.ini"
 [ "$(stat -c %s "$share/zwart.ini")" = 534600 ] || fail "zwart.ini is not 534,600 bytes"
@@ -50,34 +50,25 @@ if command -v appstreamcli >/dev/null; then
 fi
 grep -q 'orvanto.desktop' "$metainfo" || fail "the metainfo does not name the desktop entry"
 # One version everywhere: the program's and the AppStream file's latest release.
-version=$("$prefix/bin/orvanto" --version | sed -n 's/^orvanto //p')
+version=$("$prefix/games/orvanto" --version | sed -n 's/^orvanto //p')
 [ -n "$version" ] || fail "orvanto --version printed no version"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not version $version"
-man=$prefix/share/man/man6/orvanto.6
-[ -s "$man" ] || fail "no share/man/man6/orvanto.6"
-head -n 5 "$man" | grep -q '^\.TH ORVANTO 6' || fail "orvanto.6 has no .TH ORVANTO 6 header"
+man=$prefix/share/man/man6/orvanto.6.gz
+[ -s "$man" ] || fail "no share/man/man6/orvanto.6.gz"
+zcat "$man" | head -n 5 | grep -q '^\.TH ORVANTO 6' || fail "orvanto.6.gz has no .TH ORVANTO 6 header"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 png=$(find "$prefix/share/icons" -name "$icon.png" 2>/dev/null | head -n 1)
 [ -n "$png" ] || fail "no icon $icon.png under share/icons"
 [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png is not a PNG"
 
-# The installed game, headless, from a read-only share/orvanto, as an ordinary user (root may
-# write anywhere, so a root test would prove nothing).
-home=$work/home
-mkdir -p "$home" "$work/cwd"
-chmod 755 "$work"
+# The installed game, headless, from a read-only share/orvanto, as an ordinary user.
+source "$(dirname "$0")/player.sh"
+player_setup
 chmod -R a-w "$share"
-run=()
-if [ "$(id -u)" -eq 0 ]; then
-  chown -R 65534:65534 "$home" "$work/cwd"
-  run=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
 before=$(cd "$share" && find . -type f -exec md5sum {} + | sort)
 touch "$work/marker"
 status=0
-(cd "$work/cwd" && HOME=$home XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_CONFIG_HOME=$home/config \
-  SDL_AUDIODRIVER=dummy timeout 60 "${run[@]}" "$prefix/bin/orvanto" --headless --world 1 --seconds 2) \
-  >"$work/game.log" 2>&1 || status=$?
+as_player "$prefix/games/orvanto" --headless --world 1 --seconds 2 >"$work/game.log" 2>&1 || status=$?
 [ "$status" = 0 ] || { cat "$work/game.log"; fail "the installed game exited with $status"; }
 after=$(cd "$share" && find . -type f -exec md5sum {} + | sort)
 [ "$before" = "$after" ] || fail "the game changed share/orvanto"

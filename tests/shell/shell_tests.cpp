@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -250,8 +251,15 @@ TEST(Folders, SeparatorAndDataFolder) {
   EXPECT_EQ(WithSeparator("/opt/game/"), "/opt/game/");
   EXPECT_EQ(WithSeparator("/opt/game//"), "/opt/game/");
   EXPECT_EQ(WithSeparator("/"), "/");
-  TempFolder writable;
+  TempFolder writable, data;
   EXPECT_EQ(ChooseDataFolder(writable.path), writable.path);
+  // An installed game keeps the player's files apart even where it could write (as root).
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string keep = old ? old : "";
+  setenv("XDG_DATA_HOME", data.path.c_str(), 1);
+  EXPECT_EQ(ChooseDataFolder(writable.path, true), data.path + "orvanto/");
+  EXPECT_TRUE(fs::is_directory(data.path + "orvanto"));
+  if (old) setenv("XDG_DATA_HOME", keep.c_str(), 1); else unsetenv("XDG_DATA_HOME");
 }
 
 TEST(Files, NamesFromDataFilesStayInsideTheFolder) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/keymap.h"
 #include "platform/picture.h"
 
 namespace plat {
@@ -24,6 +25,8 @@ class Screen : public Element {
   Rgb backColor = RGB(0, 0, 0);
   Picture canvas;  // what the screen itself has drawn (the form's own surface), logical size
   bool showInTaskbar = false;
+  // The game screen: its keys follow the player's key map (the menus keep the keys' own codes).
+  bool gameKeys = false;
 
   // Input handlers, called for the topmost shown screen only. Positions are logical pixels.
   virtual void KeyDown(int /*keyCode*/, int /*shift*/) {}
@@ -124,8 +127,18 @@ class App {
   // Minimizes the window (the help document is then in view).
   void Minimize();
 
+  // The player's keys and pad buttons for the game's actions, used while a screen with
+  // gameKeys is on top.
+  void SetKeyMap(const KeyMap& map);
+  const KeyMap& GetKeyMap() const;
+  // The physical key (scancode) of the last key pressed, real or injected; 0 before any.
+  int LastKey() const;
+  // Pad buttons and triggers pressed so far (any pad), and the last one, for the controls screen.
+  uint64_t PadPresses(PadButton* last = nullptr) const;
+
   // Tests: inject input as the player would. A key down of Enter, Esc, Back, Space or Tab
   // also types its character (KeyPress 13, 27, 8, 32, 9), as the real keyboard does.
+  // Injected key codes are the codes themselves, past the key map.
   void InjectKeyDown(int keyCode);
   void InjectKeyUp(int keyCode);
   void InjectChar(int charCode);

@@ -94,6 +94,9 @@ std::unique_ptr<Dialogs> MakeDialogs(App& app);
 // failure: a missing file, no launcher, or a launcher that exits at once
 // with an error (xdg-open finding no browser).
 int ShellOpen(const std::string& path);
+// Whether the programs ShellOpen starts may write to the game's terminal (--verbose); by
+// default their output goes nowhere.
+void ShowChildOutput(bool shown);
 
 // Everything the screens need from the platform, handed to them at start.
 struct System {

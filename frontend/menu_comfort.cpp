@@ -1,0 +1,33 @@
+// The controls panel beside the main menu, the line that names its key, and the note on the
+// finished-game panel of a run played at an assist speed.
+#include "frontend/menu_form.h"
+
+bool MenuForm::OnlyMainMenu() const {
+  return Picture2.visible && !Picture1.visible && !OPT.visible && !PctAbout.visible && !HigToner.visible &&
+         !RealHigh.visible && !Picture3.visible && !Einde.visible && !controls.visible;
+}
+
+void MenuForm::ShowControls() {
+  EnsureLoaded();
+  Picture2.visible = false;
+  controls.Open();
+  SyncComfortLines();
+}
+
+void MenuForm::CloseControls() {
+  controls.Close();
+  Picture2.visible = true;
+  SyncComfortLines();
+}
+
+bool MenuForm::ControlsPressed(const plat::Element* item) {
+  if (!controls.visible || !controls.Press(item)) return false;
+  if (controls.BackPressed()) CloseControls();
+  return true;
+}
+
+void MenuForm::SyncComfortLines() {
+  controlsHint.SetCaption(trans.PickText("F2: toetsen en snelheid", "F2: controls and speed"));
+  controlsHint.visible = OnlyMainMenu();
+  assistNote.visible = Einde.visible && trans.comfort.runAssisted;
+}

@@ -1,0 +1,230 @@
+// The controls panel beside the menus (rebinding, the assist speed, what the settings file
+// keeps) and a run at an assist speed: no high score, a note on the finished-game panel, and
+// saves that remember it.
+
+#include <fstream>
+#include <sstream>
+
+#include "frontend_fixture.h"
+#include "platform/prefs.h"
+
+namespace fe {
+namespace {
+
+class Comfort : public FrontEnd {
+ protected:
+  void SetUp() override {
+    FrontEnd::SetUp();
+    trans.comfort.path = folder + "config/orvanto/settings.conf";
+  }
+  MenuForm& OpenControls() {
+    MenuForm& m = Start();
+    m.KeyDown(menu::kControlsKey, 0);
+    return m;
+  }
+  std::string Setting(const std::string& key) {
+    plat::Prefs p;
+    p.Load(trans.comfort.path);
+    return p.Get(key);
+  }
+};
+
+TEST_F(Comfort, F2OpensTheControlsFromTheMainMenuOnlyAndMainMenuReturns) {
+  MenuForm& m = Start();
+  m.Timer1Tick();
+  EXPECT_TRUE(m.controlsHint.visible);
+  EXPECT_EQ(m.controlsHint.caption, "F2: controls and speed");
+  Press(7);  // OPTIONS: F2 does nothing there
+  m.KeyDown(menu::kControlsKey, 0);
+  EXPECT_FALSE(m.controls.visible);
+  EXPECT_FALSE(m.controlsHint.visible);
+  Press(15);
+  m.KeyDown(menu::kControlsKey, 0);
+  EXPECT_TRUE(m.controls.visible);
+  EXPECT_FALSE(m.Picture2.visible);
+  EXPECT_FALSE(m.controlsHint.visible);
+  EXPECT_EQ(m.controls.title.caption, "CONTROLS");
+  m.MouseDown(1, 0, 0, &m.controls.backButton);
+  EXPECT_FALSE(m.controls.visible);
+  EXPECT_TRUE(m.Picture2.visible);
+  // Esc is the way back as on the other panels.
+  m.KeyDown(menu::kControlsKey, 0);
+  m.KeyDown(plat::vk::Escape, 0);
+  EXPECT_FALSE(m.controls.visible);
+  EXPECT_TRUE(m.Picture2.visible);
+}
+
+TEST_F(Comfort, ABoxTakesTheNextKeySwapsAndIsKept) {
+  MenuForm& m = OpenControls();
+  plat::Label& fire1 = m.controls.cell[size_t(plat::Action::Fire)][0];
+  plat::Label& thrust1 = m.controls.cell[size_t(plat::Action::Thrust)][0];
+  EXPECT_EQ(fire1.caption, "Space");
+  m.MouseDown(1, 0, 0, &fire1);
+  EXPECT_EQ(fire1.caption, "?");
+  m.KeyDown(plat::vk::Up, 0);  // Up thrusts now: thrust takes Space
+  EXPECT_EQ(fire1.caption, "Up");
+  EXPECT_EQ(thrust1.caption, "Space");
+  EXPECT_EQ(trans.comfort.keys.GameCode(plat::KeyForCode(38), 38), 32);
+  EXPECT_EQ(Setting("bind.fire"), "Up");
+  EXPECT_EQ(Setting("bind.thrust"), "Space");
+
+  // Esc keeps the box as it was; Delete empties it.
+  m.MouseDown(1, 0, 0, &thrust1);
+  m.KeyDown(plat::vk::Escape, 0);
+  EXPECT_EQ(thrust1.caption, "Space");
+  EXPECT_TRUE(m.controls.visible) << "the Esc that ends a wait does not leave the panel";
+  m.MouseDown(1, 0, 0, &m.controls.cell[size_t(plat::Action::Thrust)][1]);
+  m.KeyDown('W', 0);
+  EXPECT_EQ(Setting("bind.thrust"), "Space, W");
+  m.MouseDown(1, 0, 0, &thrust1);
+  m.KeyDown(46, 0);
+  EXPECT_EQ(thrust1.caption, "-");
+  EXPECT_EQ(Setting("bind.thrust"), "none, W") << "the empty box keeps its place";
+
+  // A second front end (the next start) reads them back; DEFAULTS puts every key back.
+  Trans again;
+  again.comfort.path = trans.comfort.path;
+  again.comfort.Load();
+  EXPECT_EQ(again.comfort.keys, trans.comfort.keys);
+  m.MouseDown(1, 0, 0, &m.controls.resetButton);
+  EXPECT_EQ(trans.comfort.keys, plat::KeyMap::Defaults());
+  EXPECT_EQ(Setting("bind.fire"), "Space");
+}
+
+TEST_F(Comfort, TheSpeedButtonGoesRoundTheFourSpeeds) {
+  MenuForm& m = OpenControls();
+  const char* captions[] = {"-SPEED 90 %-", "-SPEED 75 %-", "-SPEED 60 %-", "-SPEED 100 %-"};
+  const char* kept[] = {"90", "75", "60", "100"};
+  EXPECT_EQ(m.controls.speedButton.caption, "-SPEED 100 %-");
+  for (int i = 0; i < 4; ++i) {
+    m.MouseDown(1, 0, 0, &m.controls.speedButton);
+    EXPECT_EQ(m.controls.speedButton.caption, captions[i]);
+    EXPECT_EQ(Setting("speed"), kept[i]);
+    EXPECT_EQ(m.controls.speedNote.caption.empty(), i == 3);
+  }
+  trans.language = 1;
+  m.controls.Refresh();
+  EXPECT_EQ(m.controls.speedButton.caption, "-SNELHEID 100 %-");
+  EXPECT_EQ(m.controls.title.caption, "BESTURING");
+  // The keys named by a word read in Dutch too; the file keeps SDL's names.
+  const char* dutchKeys[] = {"Links", "Rechts", "Omhoog", "Spatie", "P"};
+  for (int a = 0; a < plat::kActions; ++a) EXPECT_EQ(m.controls.cell[size_t(a)][0].caption, dutchKeys[a]);
+}
+
+TEST_F(Comfort, TheMenuKeysReachTheBoxes) {
+  MenuForm& m = OpenControls();
+  m.KeyDown(plat::vk::Down, 0);  // the first box, top left
+  ASSERT_EQ(m.LitItem(), &m.controls.cell[0][0]);
+  m.KeyDown(plat::vk::Right, 0);
+  ASSERT_EQ(m.LitItem(), &m.controls.cell[0][1]);
+  m.KeyDown(plat::vk::Enter, 0);
+  EXPECT_TRUE(m.controls.Waiting());
+  m.KeyDown('A', 0);
+  EXPECT_EQ(m.controls.cell[0][1].caption, "A");
+  EXPECT_EQ(trans.comfort.keys.GameCode(plat::KeyForCode(65), 65), 37);
+}
+
+// The finished game after a run, with the table's file as the front end left it.
+class AssistedRun : public FrontEnd {
+ protected:
+  MenuForm& Finish(bool assisted) {
+    MenuForm& m = Start();
+    trans.comfort.runAssisted = assisted;
+    trans.pendingScore = 500;
+    trans.pendingTime = 900;
+    m.Uitgespeeld();
+    m.Timer1Tick();
+    return m;
+  }
+};
+
+TEST_F(AssistedRun, EntersNoHighScoreAndThePanelSaysSo) {
+  MenuForm& m = Finish(true);
+  EXPECT_TRUE(m.assistNote.visible);
+  EXPECT_EQ(m.assistNote.caption, "Assist speed: this run enters no high score.");
+  EXPECT_EQ(m.assistNote.Lines().size(), 1u) << "the note fits its one line under the panel";
+  EXPECT_TRUE(m.Label14.caption.rfind("Congratulations! You've finished Orvanto! You've got 500 points", 0) == 0)
+      << "the panel's own text stays";
+  Press(20);
+  EXPECT_TRUE(services.dialogs.prompts.empty()) << "no name is asked";
+  EXPECT_FALSE(Exists("orvanto.hig"));
+  EXPECT_TRUE(m.RealHigh.visible);
+  EXPECT_FALSE(m.assistNote.visible);
+  trans.language = 1;
+  m.Uitgespeeld();
+  EXPECT_EQ(m.assistNote.caption, "Hulpsnelheid: deze keer geen topscore.");
+  EXPECT_EQ(m.assistNote.Lines().size(), 1u);
+}
+
+TEST_F(AssistedRun, AFullSpeedRunStillEnters) {
+  MenuForm& m = Finish(false);
+  EXPECT_FALSE(m.assistNote.visible);
+  Press(20);
+  EXPECT_EQ(services.dialogs.prompts.size(), 1u);
+  EXPECT_TRUE(Exists("orvanto.hig"));
+}
+
+TEST_F(AssistedRun, ARunIsMarkedByTheSpeedOfAnyWorldAndSavesRememberIt) {
+  trans.comfort.path = folder + "settings.conf";
+  MenuForm& m = Start();
+  Press(4);
+  trans.comfort.SetSpeed(75);
+  Press(0);  // BEGIN GAME at 75 %
+  EXPECT_TRUE(trans.comfort.runAssisted);
+  trans.comfort.SetSpeed(100);
+  m.ShowEndPanel("ACCOMPLISHED", "", "-CONTINUE-");
+  Press(11);  // the next world at full speed: the run stays assisted
+  EXPECT_TRUE(trans.comfort.runAssisted);
+
+  m.ShowEndPanel("ACCOMPLISHED", "", "-CONTINUE-");
+  Press(12);
+  m.TopperMouseDown(3, 1);  // saved in slot 3 (the file keeps its layout)
+  EXPECT_EQ(FileBytes("orvanto.sav").size(), 90u);
+  m.CancelSlotList();
+  Press(10);
+  Press(4);
+  Press(0);  // a new game at full speed is a run of its own
+  EXPECT_FALSE(trans.comfort.runAssisted);
+  m.ShowEndPanel("FAILED", "", "-AGAIN-");
+  Press(10);
+  Press(3);
+  m.TopperMouseDown(3, 1);  // loading slot 3 brings the mark back
+  EXPECT_TRUE(trans.comfort.runAssisted);
+
+  // The next start knows the slot too.
+  Trans again;
+  again.comfort.path = trans.comfort.path;
+  again.comfort.Load();
+  EXPECT_EQ(again.comfort.assistedSlots, 1u << 3);
+}
+
+// The about panel's own lines name the project and the credits file in either language, and
+// every line fits its 398 px.
+TEST_F(FrontEnd, AboutLinesNameTheProjectAndTheCredits) {
+  MenuForm& m = Start();
+  struct Case {
+    int16_t language;
+    const char* title;
+    const char* maker;
+    const char* credits;
+    const char* helpers;
+  } cases[] = {
+      {0, "ABOUT THE CREATOR", "Orvanto, a game by the Orvanto team", "Fonts, soundfont, libraries: see CREDITS",
+       "with help from the play testers"},
+      {1, "OVER DE MAKER", "Orvanto, een spel van het Orvanto-team", "Letters, klanken, bibliotheken: zie CREDITS",
+       "met hulp van de testspelers"},
+  };
+  for (const Case& c : cases) {
+    trans.language = c.language;
+    Press(8);
+    EXPECT_EQ(m.Label6.caption, c.title);
+    EXPECT_EQ(m.aboutLine[0].caption, c.maker);
+    EXPECT_EQ(m.aboutLine[5].caption, c.credits);
+    EXPECT_EQ(m.aboutLine[3].caption, c.helpers);
+    for (const plat::Label& line : m.aboutLine) EXPECT_EQ(line.Lines().size(), 1u) << line.caption;
+    Press(14);
+  }
+}
+
+}  // namespace
+}  // namespace fe
