@@ -28,6 +28,18 @@ class Random {
 std::unique_ptr<Clock> MakeSystemClock();
 std::unique_ptr<Random> MakeRandom(Clock& clock);  // a small fast generator, reseeded from `clock`
 
+// A clock that moves only when it is slept: a run on it goes as fast as the machine allows,
+// and the same on any machine.
+class StepClock : public Clock {
+ public:
+  explicit StepClock(double start) : now_(start) {}
+  double Now() override { return now_; }
+  void Sleep(double seconds) override { if (seconds > 0) now_ += seconds; }
+
+ private:
+  double now_;
+};
+
 // Front-end waves played by file name on one channel: asynchronous cuts the previous one,
 // synchronous waits until it ends. Missing files play nothing.
 class WavePlayer {
