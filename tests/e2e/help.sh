@@ -30,7 +30,7 @@ for case in "0 orvanto.hlp" "1 norvanto.hlp"; do
     *) fail "the browser was given $(cat "$BROWSER_NOTES.args"), not a .html file" ;;
   esac
   cmp -s "$BROWSER_NOTES.html" "$GAME/$2" || fail "the browser did not get a copy of $2 (language $1)"
-  kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true; GAME_PID=""
+  stop_game
   rm -rf "$GAME"
 done
 echo "help: ok"

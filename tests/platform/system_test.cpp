@@ -121,7 +121,8 @@ TEST(DummyAudio, HandlesDuplicatesAndMissingFiles) {
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   Audio a = MakeAudio(false);
-  if (a.effects->Init() != 1) GTEST_SKIP() << "no audio device, not even the dummy one";
+  // SDL always has its dummy driver: a device that does not open is a fault, never a skip.
+  ASSERT_EQ(a.effects->Init(), 1) << "the dummy audio device did not open";
   int32_t h = a.effects->Load(wav);
   EXPECT_GT(h, 0);
   int32_t d = a.effects->Duplicate(h);
