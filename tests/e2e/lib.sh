@@ -41,8 +41,8 @@ copy_game() {
   GAME="$WORK/game"
 }
 
-# The program's own settings come from the test's folder, never from the machine's.
-export XDG_CONFIG_HOME="$WORK/config"
+# The program's own settings and its cache come from the test's folder, never from the machine's.
+export XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache"
 
 launch() {
   (cd "$GAME" && SDL_AUDIODRIVER=dummy exec ./orvanto "$@" >"$WORK/game.log" 2>&1) &

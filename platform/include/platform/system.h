@@ -100,10 +100,11 @@ class Dialogs {
 std::unique_ptr<Dialogs> MakeDialogs(App& app);
 
 // The desktop's open operation: shows a document in the user's browser ($BROWSER, else
-// xdg-open). The document is copied to a private temporary .html file first, since the help
-// files are HTML under another name. Returns a value above 32 on success, 32 or less on
-// failure, like the original: a missing file, no launcher, or a launcher that exits at once
-// with an error (xdg-open finding no browser).
+// xdg-open). The document is copied first to help.html in the user's cache folder
+// ($XDG_CACHE_HOME/orvanto/), one copy replaced at each opening and removed when the program
+// ends, since the help files are HTML under another name. Returns a value above 32 on
+// success, 32 or less on failure, like the original: a missing file, no cache folder, no
+// launcher, or a launcher that exits at once with an error (xdg-open finding no browser).
 int ShellOpen(const std::string& path);
 
 // Everything the screens need from the platform, handed to them at start.
