@@ -7,23 +7,32 @@ FUZZ    ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS = fuzz_world_binary fuzz_world_text fuzz_world_load fuzz_settings fuzz_saves fuzz_high_scores fuzz_replay fuzz_picture
 JOBS    ?= $(shell nproc)
+TESTS   ?= ON
 CMAKE   ?= cmake
 
-.PHONY: all run check no-golden-update setup build data asan bench fuzz clean
+.PHONY: all run check no-golden-update setup build tests data asan bench fuzz clean
 
 all: build
 
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh $(SETUP)
 
 $(BUILD)/CMakeCache.txt: | setup
-	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTO_TESTS=$(TESTS)
 
 build: setup $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
+# Playing needs neither the test packages nor the tests.
+run: SETUP = play
+run: TESTS = OFF
 run: build
 	cd $(BUILD)/game && ./orvanto
+
+# The tests, in a build folder that a first `make run` made without them.
+tests: build
+	$(CMAKE) -S . -B $(BUILD) -DORVANTO_TESTS=ON
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
 $(ASAN)/CMakeCache.txt: | setup
 	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DORVANTO_SANITIZE=ON -DORVANTO_WERROR=ON -DORVANTO_DATA=OFF
@@ -34,7 +43,7 @@ asan: setup $(ASAN)/CMakeCache.txt
 # Every stage runs even when an earlier one fails; the check fails after them if any did.
 # The sanitizer stage runs the headless suites and the bad-input table on the normal build's data.
 # Golden files are never rewritten here: ORVANTO_UPDATE_GOLDEN is refused.
-check: no-golden-update build asan
+check: no-golden-update tests asan
 	@failed=""; \
 	bash scripts/check-sdl-includes.sh || failed="$$failed sdl-includes"; \
 	(cd $(BUILD) && ctest --output-on-failure -j $(JOBS)) || failed="$$failed normal"; \

@@ -21,6 +21,7 @@
 #include "platform/prefs.h"
 #include "platform/system.h"
 #include "shell/lifecycle.h"
+#include "shell/screen_set.h"
 #include "shell/trans.h"
 #include "story/intro.h"
 #include "frontend/attract/attract.h"
@@ -175,9 +176,10 @@ int main(int argc, char** argv) {
     trans.appFolder += "../share/orvanto/";
   trans.dataFolder = ChooseDataFolder(trans.appFolder);
 
-  Form1 form1(trans);
-  MenuForm menu(trans);
-  Intro intro(trans);
+  ScreenSet<Intro, Form1, MenuForm> screens(trans);
+  Form1& form1 = screens.form1;
+  MenuForm& menu = screens.menu;
+  Intro& intro = screens.intro;
   trans.form1 = &form1;
   trans.menu = &menu;
   trans.intro = &intro;

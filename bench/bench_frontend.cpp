@@ -1,6 +1,6 @@
 // The front end's 10 ms tick on the main menu of the made data: with a still pointer it must
 // cost next to nothing, a moving pointer redraws the logo's pupils once per change. The naive
-// variant starts every tick from the logo again, as the original did. The "AndPresent" runs add
+// variant starts every tick from the logo again. The "AndPresent" runs add
 // presenting the screen, as the loop does after every timer: composed off-screen (arg 0) or
 // sent to a window on $DISPLAY as well (arg 1).
 #include "bench_support.h"

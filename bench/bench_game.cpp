@@ -67,7 +67,7 @@ void BM_DrawMapPass(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawMapPass);
 
-// The background and tiles of the map pass drawn the original's way: every keyed tile through
+// The background and tiles of the map pass drawn the naive way: every keyed tile through
 // the mask method with its work pictures (barrels and rules left out).
 void BM_DrawMapPassNaive(benchmark::State& state) {
   if (!HaveData(state)) return;
@@ -94,7 +94,7 @@ void BM_DrawMapPassNaive(benchmark::State& state) {
         if (img.Empty()) continue;
         int x = Nearest(45.0 * c - g.shipX + W / 2.0), y = Nearest(45.0 * r - g.shipY + H / 2.0);
         if (g.IsSolidTile(c, r)) pic.Blit(img, x, y);
-        else bench::MaskMethodBlit(pic, img, x, y, Form1::keyColour);
+        else bench::MaskMethodBlit(pic, img, x, y, keyColour);
       }
     benchmark::ClobberMemory();
   }
@@ -220,7 +220,7 @@ BENCHMARK(BM_DialOnePass);
 void BM_DialOnePassNaive(benchmark::State& state) {
   plat::Picture view(429, 429, plat::RGB(64, 64, 64));
   for (auto _ : state) {
-    for (int i = 1; i <= 50; ++i) view.Circle(50, 378, i, g_ring[i]);
+    for (int i = 1; i <= 50; ++i) view.Circle(50, 378, i, g_ring[i], Form1::kDialPen);
     benchmark::ClobberMemory();
   }
 }

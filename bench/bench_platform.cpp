@@ -55,7 +55,7 @@ void BM_TransparentBlitNaive(benchmark::State& state) {
 }
 BENCHMARK(BM_TransparentBlitNaive)->Arg(45)->Arg(100);
 
-// The original's method: masks and work pictures made and released in every call.
+// The mask method: masks and work pictures made and released in every call.
 void BM_TransparentBlitMaskMethod(benchmark::State& state) {
   int size = int(state.range(0));
   Picture view(429, 429, RGB(64, 64, 64)), sprite = KeyedSprite(size, size);

@@ -1,6 +1,6 @@
 // One story tick of chapter 11 (the princess's UFO before the drifting stars) on the made data,
 // 64 ticks a second, against the 0.04 s budget. The naive variant decodes both pictures from
-// their files in every tick, as the original did; "+present" adds composing the screen.
+// their files in every tick; "+present" adds composing the screen.
 #include "bench_support.h"
 #include "platform/app.h"
 

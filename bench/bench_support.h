@@ -153,7 +153,7 @@ inline const std::vector<Pose>& Trajectory() {
   return poses;
 }
 
-// The original's colour-key copy: a one-bit mask of the key colour and its inverse, two work
+// The mask method of colour-key copy: a one-bit mask of the key colour and its inverse, two work
 // pictures cut with AND and joined with XOR, all made and released within the call.
 inline void MaskMethodBlit(plat::Picture& dst, const plat::Picture& src, int x, int y, plat::Rgb key) {
   const int w = src.Width(), h = src.Height();

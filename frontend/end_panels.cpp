@@ -14,8 +14,8 @@ void MenuForm::ShowEndPanel(const std::string& label3, const std::string& label4
 // CONTINUE, AGAIN and loading a slot: the world of the hand-over record, from its score and time.
 void MenuForm::PlayPendingWorld() {
   Picture3.visible = false;
-  // The world number is written as a number, whatever a damaged save file held.
-  std::string level = trans.appFolder + "world" + std::to_string(trans.pendingWorld) + ".wld";
+  // The world's file takes the bare digits of its number; a damaged save file's -5 names world5.wld.
+  std::string level = trans.appFolder + "world" + Trans::NumberDigits(trans.pendingWorld) + ".wld";
   if (trans.form1)
     trans.form1->Begin(level, trans.pendingWorld, trans.pendingHero, trans.pendingScore, trans.pendingTime);
   trans.HideScreen(*this);

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kSignature = "Orvanto high-score table, the Orvanto team";
 static_assert(kSignature.size() == 42);
-constexpr size_t kTypedNameLimit = 20;  // characters of a name typed in the box
+constexpr int kHeroColumn = 130;  // x of the hero column; the names keep to its left
 constexpr size_t kFileLimit = 1u << 20;  // ten rows of the longest names fit many times over
 
 }  // namespace
@@ -87,10 +87,9 @@ void MenuForm::EnterHighScore() {
         trans.PickText("Je hebt een topscore. Vul je naam hieronder in.",
                        "You have a high score. Please fill in your name below."),
         trans.PickText("Topscore", "High score"), hero);
-  // Stored as the file will hold it: one code-page byte per character, at most 20.
-  std::string bytes = Utf8ToCp1252(answer.value_or(""));
-  if (bytes.size() > kTypedNameLimit) bytes.resize(kTypedNameLimit);
-  topName[r] = Cp1252ToUtf8(bytes);
+  // Stored as typed, as the file will hold it: one code-page byte per character. The table
+  // cuts the drawing of a long name, never the name.
+  topName[r] = Cp1252ToUtf8(Utf8ToCp1252(answer.value_or("")));
   topHero[r] = trans.pendingHero;
   topScore[r] = trans.pendingScore;
   topTime[r] = trans.pendingTime;
@@ -120,16 +119,20 @@ void MenuForm::ShowHighScores() {
   plat::Picture& pic = RealHigh.pic;
   const plat::Font& font = plat::Font::Get(RealHigh.font);
   pic.Text(font, 0, 0, trans.PickText("Naam", "Name"), menu::kYellow);
-  pic.Text(font, 130, 0, trans.PickText("Personage", "Character"), menu::kYellow);
+  pic.Text(font, kHeroColumn, 0, trans.PickText("Personage", "Character"), menu::kYellow);
   pic.Text(font, 210, 0, "Score", menu::kYellow);
   pic.Text(font, 260, 0, trans.PickText("Tijd (sec.)", "Time (sec.)"), menu::kYellow);
   for (int r = 1; r <= 10; ++r) {
     int y = 27 * r + 13;
+    // A long name is cut where the hero column starts, so it never runs under the icon or the
+    // numbers.
+    pic.SetClip(0, 0, kHeroColumn, pic.Height());
     pic.Text(font, 0, y, topName[r], menu::kWhite);
+    pic.ResetClip();
     const plat::Picture& vehicle = icon[topHero[r] == 0 ? 0 : 1];
-    // The icon's corner is its see-through colour, so a long name is not cut by the icon's box.
+    // The icon's corner is its see-through colour.
     if (!vehicle.Empty())
-      pic.TransparentBlit(vehicle, 130, y, 0, 0, vehicle.Width(), vehicle.Height(), plat::Rgb(vehicle.GetPixel(0, 0)));
+      pic.TransparentBlit(vehicle, kHeroColumn, y, 0, 0, vehicle.Width(), vehicle.Height(), plat::Rgb(vehicle.GetPixel(0, 0)));
     pic.Text(font, 210, y, Trans::NumberText(topScore[r]), menu::kWhite);
     pic.Text(font, 260, y, Trans::NumberText(topTime[r]), menu::kWhite);
   }

@@ -30,7 +30,6 @@ constexpr plat::Rgb kButtonLitBack = plat::RGB(0, 0, 0xC0);
 constexpr plat::Rgb kWhite = plat::RGB(255, 255, 255);
 constexpr plat::Rgb kYellow = plat::RGB(255, 255, 0);
 constexpr plat::Rgb kRowBack = plat::RGB(0, 0, 0x80);
-constexpr plat::Rgb kKeyColour = plat::RGB(255, 0, 128);
 constexpr int kTabDown = 91, kTabUp = 88;  // the selected hero's tab stands 3 px lower
 }  // namespace menu
 

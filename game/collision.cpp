@@ -8,10 +8,7 @@
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
-constexpr plat::Rgb keyColour = plat::RGB(255, 0, 128);
-
-int16_t Saturate16(int32_t v) { return int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
+using std::numbers::pi;
 
 // Beyond the edge of the map counts as wall.
 bool SolidAt(const Form1& f, float c, float r) {
@@ -186,9 +183,9 @@ void Form1::MagnetPull(int c, int r, float a) {
 
 void Form1::ExitTest() {
   double speed = std::sqrt(double(shipVelX) * shipVelX + double(shipVelY) * shipVelY);
-  if (!(speed < 1.5) || worldState < stateBombDefused) return;
+  if (!(speed < 1.5) || worldState < kStateBombDefused) return;
   if (safeTileX < 0 || safeTileX > 39 || safeTileY < 0 || safeTileY > 39) return;
   if (tileMap[int(safeTileX)][int(safeTileY)] != tile::Exit) return;
-  worldState = stateCompleted;
+  worldState = kStateCompleted;
   PlaySound(snd.sndWellDone, 100);
 }

@@ -98,7 +98,7 @@ void Form1::Load() {
   const std::string& dir = trans.appFolder;
 
   snd.Load(trans);
-  worldState = stateNoWorld;
+  worldState = kStateNoWorld;
 
   for (int i = 0; i < 18; ++i) {
     std::string path = dir + "tile" + std::to_string(i) + ".gif";
@@ -161,12 +161,16 @@ void Form1::Begin(const std::string& Level, int16_t LevelNr, uint8_t H0P1, int16
   for (float& x : shotX) x = -1;
   shieldTime = -126;
   stunTime = -126;
-  rivalX = noRival;
+  rivalX = kNoRival;
   paused = false;
+  // A snapshot belongs to the blast of one world.
+  snapshot = plat::Picture();
+  snapshotInMemory = snapshotOnFile = false;
   if (!LaadWereld(Level)) {
-    // A world that cannot be read is lost at once: the next second tick shows the failure panel
-    // instead of leaving a running game on a stale map.
-    worldState = stateDestroyedFailed;
+    // A world that cannot be read is lost at once, as if the player had quit it: the next
+    // second tick counts -299 on to -300 and shows the failure panel, instead of leaving a
+    // running game on a stale map.
+    worldState = kUnreadableWorld;
   }
 }
 
@@ -175,7 +179,7 @@ void Form1::FrameTick() {
   if (!clock) return;
   // Frames start 0.04 s apart; the absolute difference lets a backwards jump (midnight)
   // through at once instead of stalling.
-  // Two switches for the benchmarks only: ORVANTO_SPIN_PACING=1 paces like the original (a
+  // Two switches for the benchmarks only: ORVANTO_SPIN_PACING=1 is busy-wait pacing (a
   // 1 ms timer and a busy wait on the clock), ORVANTO_FRAME_LOG=path logs each frame's start.
   static const bool spin = [] {
     const char* v = std::getenv("ORVANTO_SPIN_PACING");
@@ -199,37 +203,38 @@ void Form1::FrameTick() {
       now = clock->Now();
     }
     // Frame starts keep to a 0.04 s grid, so a sleep that wakes a little late never adds up
-    // into a lost frame: 25 frames every second. A frame later than a whole frame, or a clock
-    // that went back, starts a new grid at the reading.
+    // into a lost frame: 25 frames every second. A frame more than half a frame behind the
+    // grid, or a clock that went back, starts a new grid at the reading instead, so the next
+    // frame is never sent straight after a late one.
     const double onGrid = lastFrameTime + 0.04;
-    lastFrameTime = (now >= onGrid && now - onGrid < 0.04) ? onGrid : now;
+    lastFrameTime = (now >= onGrid && now - onGrid <= 0.02) ? onGrid : now;
     if (frameLog) std::fprintf(frameLog, "%.6f\n", now);
   }
   SecondTick();
   if (!trans.ScreenShown(*this) || paused) return;
   if (trans.intro && trans.ScreenShown(trans.intro->View())) return;
-  if (worldState == stateStopped || worldState == stateNoWorld) return;  // no world to run
+  if (worldState == kStateStopped || worldState == kStateNoWorld) return;  // no world to run
   RunFrame();
 }
 
 void Form1::RunFrame() {
-  if (worldState >= -6 && worldState <= 0) {
+  if (InBlast(worldState)) {
     // The bomb goes off: only the shaking snapshot and the instruments are drawn.
     if (!BlastDisplay()) return;
   } else {
-    bool ending = (worldState >= -300 && worldState <= -294) || (worldState >= -406 && worldState <= -400);
-    if (ending) arrowKeyDown[37] = arrowKeyDown[38] = arrowKeyDown[39] = false;
+    if (InDestruction(worldState) || InSuccess(worldState))
+      arrowKeyDown[plat::vk::Left] = arrowKeyDown[plat::vk::Up] = arrowKeyDown[plat::vk::Right] = false;
     if (stunTime < 1) StepFlight();
     DrawMapPass();
-    if (rivalX != noRival) StepRivalMissiles();
+    if (rivalX != kNoRival) StepRivalMissiles();
     StepMissiles();
     StepHunters();
     StepShots();
     if (ufoCount > 0) StepUfos();
     if (CheckShipCollision()) CollisionResponse();
-    if (rivalX != noRival) StepRival();
+    if (rivalX != kNoRival) StepRival();
     PushTrail();
-    if (!(worldState >= -300 && worldState <= -294)) DrawShip();
+    if (!InDestruction(worldState)) DrawShip();
     UpdateSafeTile();
     ExitTest();
   }
@@ -238,5 +243,3 @@ void Form1::RunFrame() {
   DrawHud();
 }
 
-void Form1::PlaySound(int32_t SoundIndex, int32_t SoundVolume) { snd.PlaySound(trans, SoundIndex, SoundVolume); }
-void Form1::PlaySoundRef(int32_t SoundIndex, int32_t& SoundVolume) { snd.PlaySound(trans, SoundIndex, SoundVolume); }

@@ -13,8 +13,10 @@
 //   ufos.cpp         StepUfos, PushTrail
 //   rival.cpp        StepRival, TurnsClockwise, HeadingTo
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "audio/sound_bank.h"
@@ -27,17 +29,25 @@
 #include "shell/trans.h"
 
 // worldState values.
-constexpr int16_t stateBombBlast = 0;
-constexpr int16_t stateBombFailed = -6;
-constexpr int16_t stateBombDefused = -126;
-constexpr int16_t stateDestroyed = -294;
-constexpr int16_t stateQuit = -299;
-constexpr int16_t stateDestroyedFailed = -300;
-constexpr int16_t stateCompleted = -400;
-constexpr int16_t stateCompletedDone = -406;
-constexpr int16_t stateStopped = -32000;
-constexpr int16_t stateNoWorld = -32766;
-constexpr float noRival = -12600.0f;
+constexpr int16_t kStateBombBlast = 0;
+constexpr int16_t kStateBombFailed = -6;
+constexpr int16_t kStateBombDefused = -126;
+constexpr int16_t kStateLastInPlay = -293;  // below it only the destroyed and won sequences
+constexpr int16_t kStateDestroyed = -294;
+constexpr int16_t kStateQuit = -299;
+constexpr int16_t kStateDestroyedFailed = -300;
+constexpr int16_t kStateCompleted = -400;
+constexpr int16_t kStateCompletedDone = -406;
+constexpr int16_t kStateStopped = -32000;
+constexpr int16_t kStateNoWorld = -32766;
+constexpr int16_t kUnreadableWorld = kStateQuit;  // where Begin leaves a world it cannot read
+constexpr float kNoRival = -12600.0f;  // rivalX of a world without a rival
+
+// The stretches of worldState that the frame treats alike.
+constexpr bool InPlay(int16_t s) { return s >= kStateLastInPlay; }  // the blast included
+constexpr bool InBlast(int16_t s) { return s >= kStateBombFailed && s <= kStateBombBlast; }
+constexpr bool InDestruction(int16_t s) { return s >= kStateDestroyedFailed && s <= kStateDestroyed; }
+constexpr bool InSuccess(int16_t s) { return s >= kStateCompletedDone && s <= kStateCompleted; }
 
 constexpr int kMissiles = 26, kHunters = 26, kShots = 266, kRivalMissiles = 26, kUfos = 10, kTrail = 10;
 
@@ -80,8 +90,8 @@ class Form1 : public plat::Screen, public GameScreen {
   uint8_t tileMap[40][40] = {};  // (x, y)
   int32_t worldColour = 0;       // 0x00BBGGRR
   std::string backgroundFile;
-  int16_t worldState = stateNoWorld;
-  float rivalX = noRival, rivalY = 0, rivalAngle = 0, rivalVelX = 0, rivalVelY = 0;
+  int16_t worldState = kStateNoWorld;
+  float rivalX = kNoRival, rivalY = 0, rivalAngle = 0, rivalVelX = 0, rivalVelY = 0;
   int16_t rivalHealth = 100;
   float rivalThrustAccel = 0, rivalTurnDivisor = 9, rivalMissileSpeed = 10, rivalArmourFactor = 1;
   uint8_t ufoCount = 0;
@@ -121,9 +131,9 @@ class Form1 : public plat::Screen, public GameScreen {
   plat::Picture BG;        // the world's background
   plat::Picture EchtTemp;  // scratch picture for the bomb snapshot
   plat::Picture snapshot;  // the snapshot, also kept in memory
-  bool snapshotInMemory = false;
+  bool snapshotInMemory = false;  // this world's snapshot is in `snapshot`
+  bool snapshotOnFile = false;    // and was written to its file
   bool blastLoaded = false;  // EchtTemp holds the snapshot of the running blast
-  static constexpr plat::Rgb keyColour = plat::RGB(255, 0, 128);
   static constexpr plat::Rgb kExploBack = plat::RGB(192, 192, 255);  // background of the blast pictures
   // collisionMask[f][px][py], f = 1..72, px, py = 0..99; set = opaque.
   std::vector<uint8_t> collisionMask;  // 73 * 100 * 100
@@ -173,8 +183,7 @@ class Form1 : public plat::Screen, public GameScreen {
   int ViewW() const { return Picture1.ScaleWidth(); }
   int ViewH() const { return Picture1.ScaleHeight(); }
 
-  // ---- Keyboard (keyboard.cpp)
-  void ApplyCheat(const std::string& code);
+  // ---- Keyboard and cheat codes (keyboard.cpp)
   void QuitWorld();  // the second Esc: the failure panel at once
 
   // ---- Tile interactions (collision.cpp)
@@ -214,6 +223,7 @@ class Form1 : public plat::Screen, public GameScreen {
   // ---- HUD (hud.cpp)
   void DrawHud();
   void DrawHealthPanel(plat::PictureBox& panel, int16_t value);
+  static constexpr int kDialPen = 5;  // the map view's pen width, which the dial's rings keep
   static void FillRings(plat::Picture& pic, int cx, int cy, const plat::Rgb (&ring)[51]);
   // The status texts, rebuilt only when what they show changes (no text work per frame).
   struct HudText {
@@ -223,9 +233,14 @@ class Form1 : public plat::Screen, public GameScreen {
   };
   HudText hudBomb, hudScore, hudKeys;
 
-  // Sound through the bank.
-  void PlaySound(int32_t SoundIndex, int32_t SoundVolume);
-  void PlaySoundRef(int32_t SoundIndex, int32_t& SoundVolume);
+  // Sound through the bank. SoundVolume is taken by reference: a variable handed in holds the
+  // volume that was played (a volume of 0 or less is raised to 1); a plain number such as 100
+  // binds to a temporary.
+  template <class Volume>
+    requires std::same_as<std::remove_cvref_t<Volume>, int32_t>
+  void PlaySound(int32_t SoundIndex, Volume&& SoundVolume) {
+    snd.PlaySound(trans, SoundIndex, SoundVolume);
+  }
 
   Trans& trans;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "game/form1.h"
@@ -25,7 +26,7 @@ void Form1::DrawHud() {
   const int bh = pctBomb.Height();
   SetViewFont(10, false);
   Picture1.foreColor = plat::RGB(255, 255, 255);
-  int bombKey = worldState >= 0 ? int(worldState) : worldState == stateBombDefused ? -1 : worldState >= -6 ? -2 : -3;
+  int bombKey = worldState >= 0 ? int(worldState) : worldState == kStateBombDefused ? -1 : worldState >= kStateBombFailed ? -2 : -3;
   const std::string& bombText = Cached(hudBomb, bombKey, lang, [&]() -> std::string {
     if (bombKey >= 0) return std::to_string(bombKey) + trans.PickText(" seconden over ", " seconds left ");
     if (bombKey == -1) return trans.PickText("bom gedeactiveerd", "bomb deactivated");
@@ -70,39 +71,44 @@ void Form1::DrawHud() {
   DestructionTest();
 
   DrawHealthPanel(Picture3, health);
-  if (rivalX != noRival) {
+  if (rivalX != kNoRival) {
     DrawHealthPanel(Picture4, rivalHealth);
   } else {
     Picture4.pic.Clear(Picture4.backColor);
   }
 }
 
-// The 50 circles of radius 1..50 in one pass: a pixel belongs to the ring its distance from
-// the centre rounds to (the rule of Picture::Circle), so the result is the same as drawing
-// every circle, at a fraction of the cost.
+// The 50 circles of radius 1..50, drawn with the map view's 5-px pen, in one pass. The pen
+// covers the distances that round to i - 2 .. i + 2 (the rule of Picture::Circle), so the disc
+// reaches radius 52, and a pixel at rounded distance k keeps the colour of the last ring over
+// it, ring min(k + 2, 50). The result is the same as drawing every circle, at a fraction of
+// the cost.
 void Form1::FillRings(plat::Picture& pic, int cx, int cy, const plat::Rgb (&ring)[51]) {
+  constexpr int kReach = 50 + kDialPen / 2;  // 52
+  constexpr int kSide = 2 * kReach + 1;
   static const auto table = [] {
-    std::array<uint8_t, 101 * 101> t{};
-    for (int dy = -50; dy <= 50; ++dy)
-      for (int dx = -50; dx <= 50; ++dx) {
-        // round(d) = i  <=>  (2i - 1)^2 <= 4 d^2 < (2i + 1)^2; d^2 is whole, so no ties.
+    std::array<uint8_t, kSide * kSide> t{};
+    for (int dy = -kReach; dy <= kReach; ++dy)
+      for (int dx = -kReach; dx <= kReach; ++dx) {
+        // round(d) = k  <=>  (2k - 1)^2 <= 4 d^2 < (2k + 1)^2; d^2 is whole, so no ties.
         const int d4 = 4 * (dx * dx + dy * dy);
-        int i = 0;
-        while (i <= 50 && !(d4 < (2 * i + 1) * (2 * i + 1))) ++i;
-        t[size_t((dy + 50) * 101 + dx + 50)] = uint8_t(i);  // 51 and up: outside the dial
+        int k = 0;
+        while (k <= kReach && !(d4 < (2 * k + 1) * (2 * k + 1))) ++k;
+        // 0: outside the dial
+        t[size_t((dy + kReach) * kSide + dx + kReach)] = uint8_t(k > kReach ? 0 : std::min(k + kDialPen / 2, 50));
       }
     return t;
   }();
   if (pic.Empty()) return;
   uint32_t* px = pic.Pixels();
   const int pitch = pic.PitchPixels(), w = pic.Width(), h = pic.Height();
-  for (int dy = -50; dy <= 50; ++dy) {
+  for (int dy = -kReach; dy <= kReach; ++dy) {
     const int y = cy + dy;
     if (y < 0 || y >= h) continue;
     uint32_t* row = px + size_t(y) * size_t(pitch);
-    const uint8_t* t = &table[size_t((dy + 50) * 101)];
-    for (int dx = -50; dx <= 50; ++dx) {
-      const int x = cx + dx, i = t[dx + 50];
+    const uint8_t* t = &table[size_t((dy + kReach) * kSide)];
+    for (int dx = -kReach; dx <= kReach; ++dx) {
+      const int x = cx + dx, i = t[dx + kReach];
       if (i >= 1 && i <= 50 && x >= 0 && x < w) row[x] = ring[i];
     }
   }

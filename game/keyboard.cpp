@@ -31,10 +31,10 @@ void Form1::KeyDown(int keyCode, int /*shift*/) {
 
 void Form1::QuitWorld() {
   // The second Esc quits: the forced tick counts -299 on to the failure panel at once.
-  worldState = stateQuit;
+  worldState = kStateQuit;
   if (trans.sys.clock) trans.lastSecondTick = trans.sys.clock->Now() - 5;
   SecondTick();
-  worldState = stateStopped;
+  worldState = kStateStopped;
 }
 
 void Form1::PauseWorld() {
@@ -54,9 +54,39 @@ void Form1::KeyUp(int keyCode, int /*shift*/) {
 }
 
 namespace {
-const char* const kCheats[] = {"vortexjumpblaze", "whirligo",        "turbodarts", "ironhullforever",
-                               "fixmeupnow",      "nobombtodaythnx", "keyringmax", "fireworkz"};
+
+// The cheat codes and what each does, in the order they are compared.
+struct Cheat {
+  std::string_view code;
+  void (*apply)(Form1& f);
+};
+
+void Fireworks(Form1& f) {
+  // Ten hunters in a ring around the vehicle, each taking the lowest free slot.
+  for (int k = 1; k <= 10; ++k) {
+    for (int i = 0; i < kHunters; ++i) {
+      if (f.hunterX[i] != -1) continue;
+      f.hunterX[i] = float(f.shipX + 30 * std::cos(M_PI / 5 * k + 1));
+      f.hunterY[i] = float(f.shipY + 30 * std::sin(M_PI / 5 * k + 1));
+      f.hunterHomeX[i] = float(Nearest(f.shipX) / 45);
+      f.hunterHomeY[i] = float(Nearest(f.shipY) / 45);
+      break;
+    }
+  }
 }
+
+constexpr Cheat kCheats[] = {
+    {"vortexjumpblaze", [](Form1& f) { f.thrustAccel = 3.0f; }},
+    {"whirligo", [](Form1& f) { f.turnDivisor = 9; }},
+    {"turbodarts", [](Form1& f) { f.missileSpeed = 40; }},
+    {"ironhullforever", [](Form1& f) { f.armourFactor = 0; }},
+    {"fixmeupnow", [](Form1& f) { f.health = 100; }},
+    {"nobombtodaythnx", [](Form1& f) { f.worldState = kStateBombDefused; }},
+    {"keyringmax", [](Form1& f) { f.keys = 123; }},
+    {"fireworkz", Fireworks},
+};
+
+}  // namespace
 
 void Form1::KeyPress(int charCode) {
   if (recordInput) recordInput->push_back({InputEvent::Char, uint16_t(charCode)});
@@ -64,41 +94,10 @@ void Form1::KeyPress(int charCode) {
   char c = charCode > 0 && charCode < 256 ? char(charCode) : '?';
   cheatBuffer.erase(0, 1);
   cheatBuffer.push_back(c);
-  for (const char* code : kCheats) {
-    std::string_view want(code);
-    if (std::string_view(cheatBuffer).ends_with(want)) ApplyCheat(code);
+  for (const Cheat& cheat : kCheats) {
+    if (!std::string_view(cheatBuffer).ends_with(cheat.code)) continue;
+    cheat.apply(*this);
+    score = -208;  // a cheater's score
+    PlaySound(snd.sndChicken, 100);
   }
-}
-
-void Form1::ApplyCheat(const std::string& code) {
-  if (code == "vortexjumpblaze")
-    thrustAccel = 3.0f;
-  else if (code == "whirligo")
-    turnDivisor = 9;
-  else if (code == "turbodarts")
-    missileSpeed = 40;
-  else if (code == "ironhullforever")
-    armourFactor = 0;
-  else if (code == "fixmeupnow")
-    health = 100;
-  else if (code == "nobombtodaythnx")
-    worldState = stateBombDefused;
-  else if (code == "keyringmax")
-    keys = 123;
-  else if (code == "fireworkz") {
-    for (int k = 1; k <= 10; ++k) {
-      for (int i = 0; i < kHunters; ++i) {
-        if (hunterX[i] != -1) continue;
-        hunterX[i] = float(shipX + 30 * std::cos(M_PI / 5 * k + 1));
-        hunterY[i] = float(shipY + 30 * std::sin(M_PI / 5 * k + 1));
-        hunterHomeX[i] = float(Nearest(shipX) / 45);
-        hunterHomeY[i] = float(Nearest(shipY) / 45);
-        break;
-      }
-    }
-  } else {
-    return;
-  }
-  score = -208;  // a cheater's score
-  PlaySound(snd.sndChicken, 100);
 }

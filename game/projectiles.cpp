@@ -8,10 +8,8 @@
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 constexpr int kLineWidth = 5;  // the map view's own line width
-
-int16_t Saturate16(int32_t v) { return int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
 
 // The tile under a map point; a point up to 44.5 px beyond the left or top edge still
 // rounds into column or row 0.
@@ -46,7 +44,7 @@ bool PassesThrough(uint8_t code) {
 // late missile cannot undo a won world or bring a destroyed vehicle back.
 void DefuseBomb(Form1& f, int c, int r) {
   f.tileMap[c][r] = tile::Empty;
-  if (f.worldState >= -293) f.worldState = stateBombDefused;
+  if (InPlay(f.worldState)) f.worldState = kStateBombDefused;
 }
 
 // A short line through the point (x, y) along the screen direction (dx, dy).
@@ -76,7 +74,7 @@ void StepMissilePool(Form1& f, float* xs, float* ys, const float* angles, int sl
         f.tileMap[t.c][t.r] = tile::Empty;
       } else if (code == tile::Bomb) {
         DefuseBomb(f, t.c, t.r);
-      } else if (!rivals && f.rivalX != noRival && Distance(xs[i], ys[i], f.rivalX, f.rivalY) < 20) {
+      } else if (!rivals && f.rivalX != kNoRival && Distance(xs[i], ys[i], f.rivalX, f.rivalY) < 20) {
         f.rivalHealth = Saturate16(Nearest(f.rivalHealth - double(f.rivalArmourFactor) * 10));
       } else if (rivals && Distance(xs[i], ys[i], f.shipX, f.shipY) < 20) {
         if (f.shieldTime < 0) f.health = Saturate16(Nearest(f.health - double(f.armourFactor) * 10));
@@ -157,7 +155,7 @@ void Form1::ExplodeProjectile(float x, float y) {
 }
 
 void Form1::StepRivalMissiles() {
-  if (rivalX == noRival) return;  // the rival's missiles stop once it is gone
+  if (rivalX == kNoRival) return;  // the rival's missiles stop once it is gone
   StepMissilePool(*this, rivalMissileX, rivalMissileY, rivalMissileAngle, kRivalMissiles, rivalMissileSpeed, true);
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 constexpr float kMiddle = 922;  // the centre of tile (20, 20)
 
 // A heading brought into [0, 2pi) the way the rival's steering does it: 4pi added, then 2pi
@@ -46,7 +46,7 @@ float Form1::HeadingTo(float px, float py) const {
 }
 
 void Form1::StepRival() {
-  if (rivalX == noRival) return;
+  if (rivalX == kNoRival) return;
   bool turnLeft = false, thrust = false, turnRight = false;
 
   // 1. Choose the controls. The clock adds a jitter of at most a pixel to the distances.
@@ -132,9 +132,9 @@ void Form1::StepRival() {
   }
 
   // 5. Beaten: last, so a rival hit in this frame's missile step still had its turn.
-  if (rivalHealth < 1 && worldState >= -293) {
-    worldState = stateCompleted;
+  if (rivalHealth < 1 && InPlay(worldState)) {
+    worldState = kStateCompleted;
     PlaySound(snd.sndWellDone, 100);
-    rivalX = noRival;
+    rivalX = kNoRival;
   }
 }

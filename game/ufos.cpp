@@ -8,7 +8,6 @@
 namespace {
 
 constexpr uint8_t kAsleep = 126, kFollowing = 10;
-constexpr plat::Rgb keyColour = plat::RGB(255, 0, 128);
 
 double DistanceToShip(const Form1& f, float x, float y) {
   double dx = double(x) - f.shipX, dy = double(y) - f.shipY;

@@ -61,14 +61,14 @@ bool Form1::LaadWereld(const std::string& Wereld) {
 
   int16_t state = 0;
   in.I16(state);
-  // Below -293 lie only the end states; a world cannot start in one of them.
-  worldState = state < -293 ? int16_t(-293) : state;
+  // Below the last value in play lie only the end states; a world cannot start in one of them.
+  worldState = InPlay(state) ? state : kStateLastInPlay;
   in.I32(worldColour);
   uint8_t n = 0;
   in.U8(n);
   backgroundFile.clear();
   BG.Reset();
-  if (in.Chars(n, backgroundFile) && plat::IsBareFileName(backgroundFile)) {
+  if (in.Chars(n, backgroundFile) && plat::IsNameInsideFolder(backgroundFile)) {
     if (!BG.Load(trans.appFolder + backgroundFile)) BG.Reset();
   }
 

@@ -4,10 +4,9 @@
 #include "platform/files.h"
 
 bool Form1::InCountdown() const {
-  // The bomb and the two end sequences count; -300 and -406 are where they stop and hand
-  // over, so no value ever runs on towards the bottom of the 16-bit range.
-  return worldState > stateBombFailed || (worldState <= stateDestroyed && worldState > stateDestroyedFailed) ||
-         (worldState <= stateCompleted && worldState > stateCompletedDone);
+  // Above the bomb's end and below the quiet no-bomb values. The sequences hand over at -6,
+  // -300 and -406, which hides the game screen, and the second tick counts nothing then.
+  return worldState > kStateBombFailed || !InPlay(worldState);
 }
 
 void Form1::SecondTick() {
@@ -21,24 +20,24 @@ void Form1::SecondTick() {
   if (!trans.ScreenShown(*this) || paused) return;
 
   totalTime = float(totalTime + 1.0);
-  if (InCountdown()) worldState = int16_t(worldState - 1);
+  if (InCountdown()) worldState = Saturate16(worldState - 1);  // the bottom of the range stays put
   if (worldState >= 0 && worldState <= 5) PlaySound(snd.sndPeep, 100);
 
-  if (worldState == stateBombBlast) {
+  if (worldState == kStateBombBlast) {
     // One more normal frame, with the bomb still armed and without the instruments, is the
     // picture that shakes while the bomb goes off.
     worldState = 1;
     timerTag.assign(1, '1');
     FrameTick();
     timerTag.assign(1, '0');
-    worldState = stateBombBlast;
+    worldState = kStateBombBlast;
     snapshot = Picture1.pic.Clone();
     snapshotInMemory = true;
     blastLoaded = false;
-    Picture1.pic.SaveBmp(trans.WritePath("tempfile.tmp"));  // the copy in memory covers a failed write
+    snapshotOnFile = Picture1.pic.SaveBmp(trans.WritePath("tempfile.tmp"));  // else the copy in memory
   }
 
-  if (worldState == stateCompletedDone || worldState == stateDestroyedFailed || worldState == stateBombFailed)
+  if (worldState == kStateCompletedDone || worldState == kStateDestroyedFailed || worldState == kStateBombFailed)
     HandOver();
 
   if (stunTime > 0) stunTime = int16_t(stunTime - 1);
@@ -50,7 +49,7 @@ void Form1::SecondTick() {
 
 void Form1::HandOver() {
   std::string label3, label4, cmd11;
-  if (worldState == stateCompletedDone) {
+  if (worldState == kStateCompletedDone) {
     trans.pendingWorld = int16_t(worldNumber + 1);
     trans.pendingHero = uint8_t(hero);
     trans.pendingScore = score;
@@ -61,7 +60,7 @@ void Form1::HandOver() {
   } else {
     label3 = trans.PickText("MISLUKT", "FAILED");
     label4 =
-        worldState == stateBombFailed
+        worldState == kStateBombFailed
             ? trans.PickText("Het is mislukt. Je hebt de bom niet op tijd onschadelijk gemaakt. Probeer het nog eens.",
                              "You have failed. You have not deactivated the bomb in time. Try again.")
             : trans.PickText("Het is mislukt. Je ruimteschip is vernietigd. Probeer het nog eens.",
@@ -75,7 +74,7 @@ void Form1::HandOver() {
   trans.ShowCursor(true);
 
   int16_t chapter = 0;
-  if (worldState == stateCompletedDone) {
+  if (worldState == kStateCompletedDone) {
     const int s = hero == 0 ? 1 : -1;
     StoryScreen* story = trans.intro;
     switch (trans.pendingWorld) {
@@ -118,21 +117,22 @@ void Form1::HandOver() {
 
 bool Form1::BlastDisplay() {
   if (!blastLoaded) {
-    // The snapshot comes from its file; the copy in memory stands in when the file is gone.
+    // The snapshot comes from its file; the copy in memory stands in when the file could not
+    // be written or is gone. A file this world did not write is an earlier blast's: never shown.
     const std::string path = trans.WritePath("tempfile.tmp");
-    if (plat::FileExists(path) && EchtTemp.Load(path)) {
+    if (snapshotOnFile && plat::FileExists(path) && EchtTemp.Load(path)) {
       blastLoaded = true;
     } else if (snapshotInMemory) {
       EchtTemp = snapshot.Clone();
       blastLoaded = true;
     } else {
       // Nothing to show: the world is lost to the bomb, with its panel, not a blank screen.
-      worldState = stateBombFailed;
+      worldState = kStateBombFailed;
       HandOver();
       return false;
     }
   }
-  if (worldState == stateBombBlast) {
+  if (worldState == kStateBombBlast) {
     PlaySound(snd.sndBomb, 100);
     worldState = -1;
   }
@@ -150,8 +150,8 @@ bool Form1::BlastDisplay() {
 }
 
 void Form1::EndOfWorldTexts() {
-  if (worldState >= stateDestroyedFailed && worldState <= stateDestroyed) {
-    if (worldState == stateDestroyed) {
+  if (InDestruction(worldState)) {
+    if (worldState == kStateDestroyed) {
       PlaySound(snd.sndDamage, 100);
       worldState = -295;
     }
@@ -172,7 +172,7 @@ void Form1::EndOfWorldTexts() {
       Picture1.currentY = 152;
       PrintOutlined("GAME OVER");
     }
-  } else if (worldState >= stateCompletedDone && worldState <= stateCompleted) {
+  } else if (InSuccess(worldState)) {
     SetViewFont(36, true);
     Picture1.currentX = 48;
     Picture1.currentY = 152;
@@ -181,9 +181,11 @@ void Form1::EndOfWorldTexts() {
 }
 
 void Form1::DestructionTest() {
-  if (health < 0 && worldState >= -293) {
+  // Destroyed at no health left, as the rival is beaten below 1: a vehicle at exactly 0 could
+  // neither fly (flight needs health above 0) nor be destroyed, and would sit frozen.
+  if (health <= 0 && InPlay(worldState)) {
     health = 0;
-    worldState = stateDestroyed;
+    worldState = kStateDestroyed;
     armourFactor = 0;
   }
   if (health > 100) health = 100;

@@ -332,8 +332,8 @@ InputRecord Pilot::Step(const Form1& g) {
   if (!ready_) Init(g);
   ++frame_;
   ++sinceReplan_;
-  const bool exitOpen = g.worldState >= stateBombDefused && !TilesOf(g, tile::Exit).empty();
-  Control c = (g.rivalX != noRival && !exitOpen) ? Duel(g) : Travel(g);
+  const bool exitOpen = g.worldState >= kStateBombDefused && !TilesOf(g, tile::Exit).empty();
+  Control c = (g.rivalX != kNoRival && !exitOpen) ? Duel(g) : Travel(g);
 
   // In contact with a wall the game puts the vehicle back every frame and undoes its turn, so
   // it sits still. Only a turn that frees the nose is kept: turn the nose away from the tile

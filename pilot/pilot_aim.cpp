@@ -25,7 +25,7 @@ bool Pilot::FireHitsFrom(const Form1& g, Vec from, double heading, int* hitCode,
     const int c = int(std::nearbyint(x)) / 45, r = int(std::nearbyint(y)) / 45;
     if (c < 0 || r < 0 || c > 39 || r > 39) break;
     const uint8_t k = g.tileMap[c][r];
-    if (g.rivalX != noRival && std::hypot(x - g.rivalX, y - g.rivalY) < 20 && k != 6 && k != 7 && k != 12 && k != 13) {
+    if (g.rivalX != kNoRival && std::hypot(x - g.rivalX, y - g.rivalY) < 20 && k != 6 && k != 7 && k != 12 && k != 13) {
       *hitCode = 100;
       *hitTile = -1;
       return true;

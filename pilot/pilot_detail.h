@@ -11,7 +11,7 @@
 
 namespace pilot::detail {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 inline double Wrap(double a) {
   while (a > pi) a -= 2 * pi;

@@ -58,9 +58,9 @@ class NoDialogs : public plat::Dialogs {
 };
 
 
-bool Won(int16_t s) { return s <= stateCompleted && s >= stateCompletedDone; }
-bool Destroyed(int16_t s) { return s <= stateDestroyed && s >= stateDestroyedFailed; }
-bool BombWent(int16_t s) { return s <= 0 && s >= stateBombFailed; }
+bool Won(int16_t s) { return s <= kStateCompleted && s >= kStateCompletedDone; }
+bool Destroyed(int16_t s) { return s <= kStateDestroyed && s >= kStateDestroyedFailed; }
+bool BombWent(int16_t s) { return s <= 0 && s >= kStateBombFailed; }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ RunResult Fly(Form1& game, int maxFrames, bool trace, bool traceAll) {
   int lastHealth = game.health;
   for (; frame < maxFrames; ++frame) {
     const int16_t s = game.worldState;
-    if (Won(s) || Destroyed(s) || BombWent(s) || s == stateStopped) break;
+    if (Won(s) || Destroyed(s) || BombWent(s) || s == kStateStopped) break;
     for (const KeyEvent& e : pilot.Step(game).events) {
       if (e.down)
         game.KeyDown(e.code, 0);
@@ -94,7 +94,7 @@ RunResult Fly(Form1& game, int maxFrames, bool trace, bool traceAll) {
       std::fprintf(stderr, "f%5d pos %7.1f %7.1f vel %5.2f %5.2f ang %6.2f hp %4d st %6d keys %d %s\n", frame,
                    game.shipX, game.shipY, game.shipVelX, game.shipVelY, game.shipAngle, game.health, game.worldState,
                    game.keys, pilot.Status().c_str());
-      if (game.rivalX != noRival)
+      if (game.rivalX != kNoRival)
         std::fprintf(stderr, "      rival %7.1f %7.1f hp %d\n", game.rivalX, game.rivalY, game.rivalHealth);
     }
     lastHealth = game.health;
@@ -151,7 +151,7 @@ RunResult PlayWorld(int world, int hero, const RunOptions& options) {
   game->Load();
   game->Begin(file, int16_t(world), uint8_t(hero), 0, 0);
   trans.ShowScreen(*game);
-  result.loaded = game->worldState != stateDestroyedFailed;
+  result.loaded = game->worldState != kUnreadableWorld;
 
   const RunResult flown = Fly(*game, options.maxFrames, options.trace, options.traceAll);
   result.won = flown.won;

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need, and nothing else.
+# `setup.sh play` installs only what building and playing the game needs (make run).
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
+# To build the game and its data, and to play.
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-gfx-dev
-  libgif-dev librsvg2-dev
-  timgm6mb-soundfont fonts-lato fonts-liberation2 fontconfig
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick espeak-ng xdg-utils openbox
-  clang libclang-rt-14-dev desktop-file-utils appstream
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libgif-dev librsvg2-dev espeak-ng
+  timgm6mb-soundfont fonts-lato fonts-liberation2 fontconfig xdg-utils
 )
+# To test (GoogleTest, the window tests under Xvfb, the install check), measure and fuzz.
+if [ "${1:-}" != play ]; then
+  packages+=(
+    libgtest-dev libbenchmark-dev
+    xvfb xdotool imagemagick openbox
+    clang libclang-rt-14-dev desktop-file-utils appstream
+  )
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,6 @@
 #include "shell/trans.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -19,15 +20,21 @@ std::string Trans::PickText(const std::string& dutch, const std::string& english
 }
 
 std::string Trans::NumberText(double n) {
-  // Whole numbers only, as the game shows them; a leading blank takes the place of a plus sign.
-  long long v = std::llround(n);
-  if (std::fabs(n - double(v)) > 1e-9) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s%g", n < 0 ? "" : " ", n);
-    return buf;
-  }
-  return (v < 0 ? "" : " ") + std::to_string(v);
+  // A leading blank takes the place of a plus sign. The number is written in plain decimal,
+  // never with an exponent: whole numbers without decimals, others with as few digits as give
+  // the value back (a time kept as a 32-bit float with the float's own digits). A damaged
+  // value read from a file, NaN or infinite, is no number at all and shows as "?".
+  if (!std::isfinite(n)) return " ?";
+  char buf[512];  // room for the digits of the largest double
+  const float f = float(n);
+  auto written = double(f) == n ? std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed)
+                                : std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed);
+  std::string digits(buf, written.ptr);
+  if (digits == "-0") digits = "0";
+  return (digits[0] == '-' ? "" : " ") + digits;
 }
+
+std::string Trans::NumberDigits(double n) { return NumberText(n).substr(1); }
 
 void Trans::ApplyMenuCaptions() {
   if (!menu) return;

@@ -7,6 +7,9 @@
 #include "platform/system.h"
 #include "shell/screens.h"
 
+// The see-through colour of tile, icon and overlay pictures and of most story pictures.
+constexpr plat::Rgb keyColour = plat::RGB(255, 0, 128);
+
 struct BlitRect {
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
@@ -39,6 +42,8 @@ class Trans {
   // Two-language texts.
   std::string PickText(const std::string& dutch, const std::string& english) const;
   static std::string NumberText(double n);
+  // The bare digits of NumberText, its first character dropped: file names ("world" + 12 + ".wld").
+  static std::string NumberDigits(double n);
   void ApplyMenuCaptions();
 
   // Music.
@@ -72,4 +77,6 @@ class Trans {
 
 // "nearest": rounding to the nearest integer with halves to the even neighbour.
 int32_t Nearest(double v);
+// A sum of 16-bit game values, held at the ends of the 16-bit range instead of wrapping.
+inline int16_t Saturate16(int32_t v) { return int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
 // Integer quotient truncated toward zero and remainder with the dividend's sign are C++'s own.

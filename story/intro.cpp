@@ -40,9 +40,10 @@ double Intro::Clock() const { return double(float(trans.sys.clock ? trans.sys.cl
 double Intro::Elapsed() const { return std::fabs(Clock() - markTime); }
 
 void Intro::PlaceCaption() {
-  Label1.width = W() * 3 / 4;
-  Label1.left = W() / 8;
-  Label1.top = H() / 2 + 140;
+  // Width 3W/4, left W/8 and top H/2 + 140, each to the nearest pixel with halves to even.
+  Label1.width = Nearest(W() * 3 / 4.0);
+  Label1.left = Nearest(W() / 8.0);
+  Label1.top = Nearest(H() / 2.0 + 140);
   Label1.Changed();
 }
 

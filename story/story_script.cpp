@@ -8,7 +8,7 @@
 namespace {
 
 using plat::RGB;
-const plat::Rgb M = RGB(255, 0, 128), Black = RGB(0, 0, 0), White = RGB(255, 255, 255), Grey = RGB(88, 88, 88),
+const plat::Rgb M = keyColour, Black = RGB(0, 0, 0), White = RGB(255, 255, 255), Grey = RGB(88, 88, 88),
                 KingBlue = RGB(0, 64, 128), MagazineGreen = RGB(0, 128, 0);
 
 // Loads p and copies it keyed; x and y are computed after the load, so they may use tw and th.

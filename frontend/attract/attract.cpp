@@ -14,9 +14,9 @@ constexpr int kWorlds = 18;
 // The states whose next second tick would hand the world over to the front end's end panel:
 // the show moves on one tick before, once "GOOD WORK", the blast or "GAME OVER" has been seen.
 bool AboutToHandOver(int16_t s) {
-  return s == stateCompletedDone + 1 || s == stateCompletedDone || s == stateDestroyedFailed + 1 ||
-         s == stateDestroyedFailed || s == stateBombFailed + 1 || s == stateBombFailed || s == stateStopped ||
-         s == stateNoWorld;
+  return s == kStateCompletedDone + 1 || s == kStateCompletedDone || s == kStateDestroyedFailed + 1 ||
+         s == kStateDestroyedFailed || s == kStateBombFailed + 1 || s == kStateBombFailed || s == kStateStopped ||
+         s == kStateNoWorld;
 }
 
 // A blast in the show leaves its snapshot; the show keeps none of its files.
@@ -128,14 +128,14 @@ bool AttractMode::BeginWorld(int first) {
     int n = (first - 1 + k) % kWorlds + 1;
     game_.Begin(trans_.appFolder + "world" + std::to_string(n) + ".wld", int16_t(n), menu_.FirstHeroSelected() ? 0 : 1,
                 0, 0);
-    if (game_.worldState == stateDestroyedFailed) continue;  // no such world here
+    if (game_.worldState == kUnreadableWorld) continue;  // no such world here
     world_ = n;
     nextWorld = n % kWorlds + 1;
     frames_ = 0;
     pilot_ = std::make_unique<pilot::Pilot>();
     return true;
   }
-  game_.worldState = stateStopped;
+  game_.worldState = kStateStopped;
   return false;
 }
 
@@ -165,7 +165,7 @@ void AttractMode::Stop() {
   plat::App* app = trans_.sys.app;
   if (app) app->SetTimerEnabled(frameTimer_, false);
   ReleaseKeys();
-  game_.worldState = stateStopped;  // no world goes on behind the menu
+  game_.worldState = kStateStopped;  // no world goes on behind the menu
   trans_.ShowScreen(menu_);
   trans_.HideScreen(view_);
   trans_.HideScreen(game_);

@@ -21,7 +21,7 @@ inline int Round(double v) { return int(std::nearbyint(v)); }
 
 // Windows virtual key code for an SDL scancode, 0 when the key has none.
 int VirtualKeyFromScancode(int scancode);
-// The Visual Basic shift mask (1 Shift, 2 Ctrl, 4 Alt) of SDL key modifiers.
+// The shift mask the screens see (1 Shift, 2 Ctrl, 4 Alt) of SDL key modifiers.
 int ShiftMask(int sdlMod);
 
 // SIGTERM, SIGINT and SIGHUP become close requests taken by the loop (SDL's own handlers are off).

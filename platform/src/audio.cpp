@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "default_tone.h"
 #include "platform/system.h"
 
 namespace plat {
@@ -54,13 +55,23 @@ std::shared_ptr<Device> OpenDevice() {
 using Chunk = std::shared_ptr<Mix_Chunk>;
 
 Chunk LoadChunk(const std::string& path) {
-  Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+  // The file is closed here, not by the mixer: the mixer leaves it open when the file is not
+  // a sound it knows.
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) return Chunk();
+  Mix_Chunk* c = Mix_LoadWAV_RW(file, 0);
+  SDL_RWclose(file);
   return c ? Chunk(c, Mix_FreeChunk) : Chunk();
 }
 
 class Waves : public WavePlayer {
  public:
-  explicit Waves(std::shared_ptr<Device> d) : dev_(std::move(d)) {}
+  explicit Waves(std::shared_ptr<Device> d) : dev_(std::move(d)) {
+    if (!dev_->open) return;
+    const std::vector<uint8_t> wave = DefaultToneWave();
+    if (Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), int(wave.size())), 1))
+      tone_ = Chunk(c, Mix_FreeChunk);
+  }
   ~Waves() override {
     if (dev_->open) Mix_HaltChannel(0);
   }
@@ -73,9 +84,11 @@ class Waves : public WavePlayer {
       if (cache_.size() > 64) cache_.clear();
       it = cache_.emplace(path, LoadChunk(path)).first;
     }
-    if (!it->second) return;
+    // A wave that cannot be played sounds the default tone instead, as a desktop does.
+    Mix_Chunk* chunk = it->second ? it->second.get() : tone_.get();
+    if (!chunk) return;
     Mix_Volume(0, MIX_MAX_VOLUME);
-    if (Mix_PlayChannel(0, it->second.get(), 0) < 0) return;
+    if (Mix_PlayChannel(0, chunk, 0) < 0) return;
     if (!async)
       while (Mix_Playing(0)) SDL_Delay(5);
   }
@@ -83,6 +96,7 @@ class Waves : public WavePlayer {
  private:
   std::shared_ptr<Device> dev_;
   std::unordered_map<std::string, Chunk> cache_;
+  Chunk tone_;
 };
 
 class Effects : public SoundComponent {

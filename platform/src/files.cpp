@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace plat {
 
@@ -93,12 +94,18 @@ bool MakeFolders(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool IsBareFileName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  if (name.find("..") != std::string::npos) return false;
+bool IsNameInsideFolder(const std::string& name) {
+  if (name.empty()) return false;
   for (char c : name)
-    if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
-  return true;
+    if (c == '\\' || c == ':' || (unsigned char)c < 32 || c == 127) return false;
+  size_t start = 0;
+  while (true) {
+    const size_t slash = name.find('/', start);
+    const std::string_view part(name.data() + start, (slash == std::string::npos ? name.size() : slash) - start);
+    if (part.empty() || part == "." || part == "..") return false;  // also a leading "/"
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
 }
 
 }  // namespace plat

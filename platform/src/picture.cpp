@@ -328,13 +328,16 @@ void Picture::Line(int x1, int y1, int x2, int y2, int width, Rgb c) {
   }
 }
 
-void Picture::Circle(int cx, int cy, int r, Rgb c) {
+void Picture::Circle(int cx, int cy, int r, Rgb c, int width) {
   if (!impl_->surface || r < 0 || r > (1 << 15)) return;
+  width = std::clamp(width, 1, 10);
+  const int rIn = std::max(0, r - (width - 1) / 2);
+  r += width / 2;  // from here on r is the outer edge of the pen
   Mark(int64_t(cx) - r, int64_t(cy) - r, int64_t(cx) + r + 1, int64_t(cy) + r + 1);
   c &= 0xFFFFFFu;
   Impl& p = *impl_;
-  // round(d) == r  <=>  (2r - 1)^2 <= 4 d^2 < (2r + 1)^2; d^2 is whole, so no ties occur.
-  const int64_t lo = r == 0 ? 0 : int64_t(2 * r - 1) * (2 * r - 1), hi = int64_t(2 * r + 1) * (2 * r + 1);
+  // rIn <= round(d) <= r  <=>  (2 rIn - 1)^2 <= 4 d^2 < (2r + 1)^2; d^2 is whole, so no ties occur.
+  const int64_t lo = rIn == 0 ? 0 : int64_t(2 * rIn - 1) * (2 * rIn - 1), hi = int64_t(2 * r + 1) * (2 * r + 1);
   auto isqrt = [](int64_t v) {  // largest x with x*x <= v, v >= 0
     auto x = int64_t(std::sqrt(double(v)));
     while (x * x > v) --x;

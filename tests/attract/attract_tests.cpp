@@ -173,7 +173,7 @@ TEST_F(Attract, AnyKeyOrClickReturnsToTheMenuAtOnceLeavingNothingBehind) {
     give(*app);
     EXPECT_EQ(Missiles(), missiles) << input;  // nothing reached the game
     EXPECT_FALSE(game->paused) << input;
-    EXPECT_NE(state, stateQuit) << input;
+    EXPECT_NE(state, kStateQuit) << input;
     EXPECT_FALSE(attract->Running()) << input;
     EXPECT_EQ(app->Top(), menu.get()) << input;
     EXPECT_FALSE(trans.ScreenShown(*game)) << input;
@@ -199,7 +199,7 @@ TEST_F(Attract, AWonOrLostWorldGivesWayToTheNextWithoutTheEndPanel) {
     std::function<void(Form1&)> end;
   };
   const Case cases[] = {
-      {"won", [](Form1& g) { g.worldState = stateCompleted; }},
+      {"won", [](Form1& g) { g.worldState = kStateCompleted; }},
       {"destroyed", [](Form1& g) { g.health = -1; }},
       {"bomb", [](Form1& g) { g.worldState = 2; }},
   };
@@ -228,9 +228,9 @@ TEST_F(Attract, TheWorldsGoRoundAndMissingOnesAreSkipped) {
   attract->nextWorld = 2;
   attract->Start();
   EXPECT_EQ(attract->World(), 2);
-  game->worldState = stateCompleted;
+  game->worldState = kStateCompleted;
   ASSERT_TRUE(RunUntilWorld(18));  // 3 to 17 are not in the folder
-  game->worldState = stateCompleted;
+  game->worldState = kStateCompleted;
   ASSERT_TRUE(RunUntilWorld(1));
   ExpectRecordKept();
   // A world the pilot cannot finish gives way in the end too.

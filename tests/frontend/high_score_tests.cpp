@@ -163,8 +163,8 @@ TEST_F(HighScores, NamesAreOneCodePageBytePerCharacter) {
   const Case cases[] = {
       {"Zoë €5", "Zo\xEB \x80" "5", "Zoë €5"},
       {"名前 ok", "?? ok", "?? ok"},  // outside Windows-1252
-      {std::string(25, 'x'), std::string(20, 'x'), std::string(20, 'x')},  // typed names are cut at 20
-      {"ééééééééééééééééééééééé", std::string(20, '\xE9'), "éééééééééééééééééééé"},
+      {std::string(60, 'x'), std::string(60, 'x'), std::string(60, 'x')},  // stored as typed, however long
+      {"ééééééééééééééééééééééé", std::string(23, '\xE9'), "ééééééééééééééééééééééé"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(folder + "orvanto.hig");
@@ -179,6 +179,22 @@ TEST_F(HighScores, NamesAreOneCodePageBytePerCharacter) {
     Press(6);
     EXPECT_EQ(menu->topName[1], c.shown);
   }
+}
+
+// A long name is kept whole; its drawing stops where the hero column starts at x 130.
+TEST_F(HighScores, ALongNameIsDrawnOnlyInTheNameColumn) {
+  WriteFile("orvanto.hig", TableFile({{std::string(40, 'W'), 0, 7, 7}}));
+  MenuForm& m = Start();
+  Press(6);
+  EXPECT_EQ(m.topName[1], std::string(40, 'W'));
+  const plat::Picture& pic = m.RealHigh.pic;
+  bool nearTheEdge = false, pastTheEdge = false;
+  for (int y = 40; y < 67; ++y) {
+    for (int x = 120; x < 130; ++x) nearTheEdge |= pic.GetPixel(x, y) != 0;
+    for (int x = 130; x < 210; ++x) pastTheEdge |= pic.GetPixel(x, y) != 0;
+  }
+  EXPECT_TRUE(nearTheEdge);
+  EXPECT_FALSE(pastTheEdge);
 }
 
 TEST_F(HighScores, DamagedRowLengthsAreReadWithoutHarm) {

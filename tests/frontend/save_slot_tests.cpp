@@ -134,12 +134,14 @@ TEST_F(FrontEnd, MissingOrDamagedSaveFileGivesPlainWorldFileNames) {
   std::vector<Slot> damaged = DefaultSlots();
   damaged[0] = {-5, 0, 0, 0};
   damaged[1] = {300, 200, 0, 0};
+  damaged[2] = {-32768, 0, 0, 0};
   plat::Bytes shortFile = SlotFile({{4, 0, 10, 5}});
   shortFile.push_back(9);  // half a record
   const Case cases[] = {
       {{}, 1, "world1.wld", 1, 1},  // no file: the default slot of hero 1
-      {SlotFile(damaged), 0, "world-5.wld", -5, 0},
+      {SlotFile(damaged), 0, "world5.wld", -5, 0},  // the bare digits: the sign is dropped
       {SlotFile(damaged), 1, "world300.wld", 300, 1},  // hero 200 is Quillon, handed on as 1
+      {SlotFile(damaged), 2, "world32768.wld", -32768, 0},
       {shortFile, 0, "world4.wld", 4, 0},
       {shortFile, 1, "world1.wld", 1, 1},  // records the file does not hold whole keep the default
   };
@@ -154,6 +156,6 @@ TEST_F(FrontEnd, MissingOrDamagedSaveFileGivesPlainWorldFileNames) {
     EXPECT_EQ(game.begins[0].level, folder + c.level);
     EXPECT_EQ(game.begins[0].levelNr, c.world);
     EXPECT_EQ(game.begins[0].hero, c.hero);
-    EXPECT_TRUE(std::regex_match(game.begins[0].level.substr(folder.size()), std::regex("world-?[0-9]+\\.wld")));
+    EXPECT_TRUE(std::regex_match(game.begins[0].level.substr(folder.size()), std::regex("world[0-9]+\\.wld")));
   }
 }

@@ -3,6 +3,7 @@
 // loading a slot starts a world the game can name, with one of the two heroes.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz_menu.h"
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rig.game.begun.clear();
   m.SlotClicked(other);
   FUZZ_CHECK(rig.game.begun.size() == 1);
-  FUZZ_CHECK(rig.game.begun[0] == rig.dir.path + "world" + std::to_string(m.slotWorld[other]) + ".wld");
+  FUZZ_CHECK(rig.game.begun[0] == rig.dir.path + "world" + std::to_string(std::abs(int(m.slotWorld[other]))) + ".wld");
   FUZZ_CHECK(rig.game.lastHero <= 1);
   return 0;
 }

@@ -37,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool reads = size >= kFixed && std::memcmp(data, "WLD", 3) == 0;
   if (!reads) {
     FUZZ_CHECK(std::memcmp(before, f.tileMap, sizeof before) == 0);
-    FUZZ_CHECK(f.worldState == stateDestroyedFailed);
+    FUZZ_CHECK(f.worldState == -299);
   } else {
     for (int x = 0; x < 40; ++x)
       for (int y = 0; y < 40; ++y) FUZZ_CHECK(f.tileMap[x][y] < tile::kCodes && !IsMarker(f.tileMap[x][y]));
     FUZZ_CHECK(f.ufoCount <= kUfos);
     FUZZ_CHECK(f.health == 100);
-    // A name that is not a bare file name inside the game folder is never opened.
-    if (!plat::IsBareFileName(f.backgroundFile)) FUZZ_CHECK(f.BG.Empty());
+    // A name that does not stay inside the game folder is never opened.
+    if (!plat::IsNameInsideFolder(f.backgroundFile)) FUZZ_CHECK(f.BG.Empty());
   }
 
   // Fly: the screen shown, the clock running, keys from the tail.

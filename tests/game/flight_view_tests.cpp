@@ -136,10 +136,16 @@ TEST_F(FlightTest, PacingSleepsTheRestOfTheFrameAndSurvivesMidnight) {
   EXPECT_NEAR(game->lastFrameTime, first + 0.08, 1e-9);
   game->FrameTick();
   EXPECT_NEAR(fakes.clock.now, first + 0.12, 1e-9);
-  // More than a whole frame late starts a new grid at the reading.
-  fakes.clock.Advance(0.1);
-  game->FrameTick();
-  EXPECT_NEAR(game->lastFrameTime, fakes.clock.now, 1e-9);
+  // More than half a frame behind the grid starts a new grid at the reading, so the next frame
+  // comes a whole frame later, not straight after the late one.
+  for (double late : {0.021, 0.0399, 0.1}) {
+    fakes.clock.now = game->lastFrameTime + 0.04 + late;
+    const double start = fakes.clock.now;
+    game->FrameTick();
+    EXPECT_NEAR(game->lastFrameTime, start, 1e-9) << late;
+    game->FrameTick();
+    EXPECT_NEAR(fakes.clock.now - start, 0.04, 1e-9) << late;
+  }
   // Past midnight the clock reads small again: the frame runs at once.
   game->lastFrameTime = 86399.99;
   fakes.clock.now = 0.005;

@@ -43,7 +43,7 @@ TEST_F(StateTest, LoadingReportsItsProgressOnceAndInOrder) {
   for (int n = 1; n <= 35; n += 2) add(n + 27);
   for (int n = 37; n <= 72; ++n) add(n + 27);
   EXPECT_EQ(story.log, want);
-  EXPECT_EQ(fresh.worldState, stateNoWorld);
+  EXPECT_EQ(fresh.worldState, kStateNoWorld);
   fresh.worldState = 12;
   story.log.clear();
   fresh.Load();
@@ -106,7 +106,7 @@ TEST_F(StateTest, TheSoundBankLoadsInOrderAndCyclesTheRocketVoices) {
   EXPECT_EQ(played[10], s.sndRocket[1]);
 
   int32_t volume = -7;
-  game->PlaySoundRef(s.sndPick, volume);
+  game->PlaySound(s.sndPick, volume);  // the caller's variable is raised
   EXPECT_EQ(volume, 1);
   EXPECT_EQ(fakes.effects.calls[fakes.effects.calls.size() - 2].value, 1);
   trans.soundOn = 0;
@@ -168,26 +168,35 @@ TEST_F(StateTest, ASnapshotThatCannotBeWrittenIsShownFromMemory) {
   EXPECT_TRUE(trans.ScreenShown(*game));
 }
 
-TEST_F(StateTest, ABlastWithNoSnapshotAtAllEndsWithTheBombPanel) {
+// A world's blast shows the snapshot of that world only: an earlier world's blast left its file
+// and its copy in memory, and a world whose file starts in the blast has no snapshot at all.
+TEST_F(StateTest, ABlastWithNoSnapshotOfItsOwnWorldEndsWithTheBombPanel) {
+  WorldFile earlier;
+  earlier.state = 1;
+  Start(earlier);
+  game->FrameTick();  // 1 -> 0: the snapshot, on file and in memory
+  ASSERT_TRUE(plat::FileExists(trans.WritePath("tempfile.tmp")));
+  ASSERT_TRUE(game->snapshotInMemory);
   WorldFile w;
   w.state = -2;
   Start(w);
-  game->snapshotInMemory = false;
   game->RunFrame();
-  EXPECT_EQ(game->worldState, stateBombFailed);
+  EXPECT_EQ(game->worldState, kStateBombFailed);
   ASSERT_EQ(menu.log.size(), 1u);
   EXPECT_NE(menu.log[0].find("bomb in time"), std::string::npos);
   EXPECT_FALSE(trans.ScreenShown(*game));
 }
 
-TEST_F(StateTest, TheVehicleIsDestroyedBelowZeroHealthNotAtZero) {
+// Health 0 destroys the vehicle: it cannot fly with no health left, so it must not be left
+// waiting for damage that may never come.
+TEST_F(StateTest, TheVehicleIsDestroyedWithNoHealthLeft) {
   Start(WorldFile());
-  game->health = 0;
+  game->health = 1;
   game->RunFrame();
   EXPECT_EQ(game->worldState, -126);
-  game->health = -1;
+  game->health = 0;
   game->RunFrame();
-  EXPECT_EQ(game->worldState, stateDestroyed);
+  EXPECT_EQ(game->worldState, kStateDestroyed);
   EXPECT_EQ(game->health, 0);
   EXPECT_EQ(game->armourFactor, 0);
   // The first blast picture, centred, without its background.
@@ -200,10 +209,10 @@ TEST_F(StateTest, TheVehicleIsDestroyedBelowZeroHealthNotAtZero) {
   EXPECT_EQ(game->Picture1.pic.GetPixel(214, 214), plat::RGB(0, 0, 255));
   EXPECT_NE(game->Picture1.pic.GetPixel(205, 205), Form1::kExploBack);
   // During the success countdown nothing destroys the vehicle; above 100 health is capped.
-  game->worldState = stateCompleted;
+  game->worldState = kStateCompleted;
   game->health = -5;
   game->RunFrame();
-  EXPECT_EQ(game->worldState, stateCompleted);
+  EXPECT_EQ(game->worldState, kStateCompleted);
   game->health = 115;
   game->DestructionTest();
   EXPECT_EQ(game->health, 100);
@@ -233,20 +242,27 @@ TEST_F(StateTest, PauseFreezesEveryCountdownAndPlayTime) {
   EXPECT_EQ(game->stunTime, 1);
 }
 
-TEST_F(StateTest, OnlyTheBombAndTheEndSequencesCountDown) {
+// The countdown rule is exact: one down when above -6 or below -293, else it stays put. Only
+// the bottom of the 16-bit range holds, where one more would wrap round to a bomb.
+TEST_F(StateTest, TheSecondTickCountsAboveMinusSixAndBelowMinus293) {
   struct Row {
-    int16_t state;
-    bool counts;
+    int16_t state, after;
   };
-  const Row rows[] = {{30, true},    {1, true},     {0, true},       {-5, true},      {-6, false},
-                      {-7, false},   {-126, false}, {-293, false},   {-294, true},    {-299, true},
-                      {-300, false}, {-301, false}, {-399, false},   {-400, true},    {-405, true},
-                      {-406, false}, {-407, false}, {-32000, false}, {-32766, false}, {-32768, false}};
+  const Row rows[] = {{30, 29},        {6, 5},          {2, 1},          {-5, -6},        {-6, -6},
+                      {-7, -7},        {-126, -126},    {-293, -293},    {-294, -295},    {-299, -300},
+                      {-301, -302},    {-399, -400},    {-400, -401},    {-405, -406},    {-407, -408},
+                      {-32000, -32001}, {-32766, -32767}, {-32768, -32768}};  // 0..-4: the bomb test
+  Start(WorldFile());
   for (Row r : rows) {
     game->worldState = r.state;
-    EXPECT_EQ(game->InCountdown(), r.counts) << r.state;
+    NextSecond();
+    EXPECT_EQ(game->worldState, r.after) << r.state;
+    trans.ShowScreen(*game);  // the hand-overs hide it
+    if (trans.menu) trans.HideScreen(trans.menu->View());
   }
-  // The story on top holds the world's clock as well.
+}
+
+TEST_F(StateTest, TheStoryOnTopHoldsTheWorldsClock) {
   WorldFile w;
   w.state = 20;
   Start(w);
@@ -270,7 +286,7 @@ TEST_F(StateTest, EscPausesAndASecondEscQuitsWithTheDestroyedPanel) {
   game->KeyDown(plat::vk::Escape, 0);  // within the same second: the tick is forced
   ASSERT_EQ(menu.log.size(), 1u);
   EXPECT_EQ(menu.log[0], "FAILED|You failed. Your space orvanto is destroyed. Try again.|-AGAIN-");
-  EXPECT_EQ(game->worldState, stateStopped);
+  EXPECT_EQ(game->worldState, kStateStopped);
   EXPECT_FALSE(trans.ScreenShown(*game));
   EXPECT_TRUE(trans.ScreenShown(menu.screen));
   EXPECT_EQ(trans.cursorCounter, cursor + 1);
@@ -379,7 +395,7 @@ TEST_F(CheatTest, EveryCodeChangesItsValue) {
   EXPECT_FLOAT_EQ(game->turnDivisor, 9);
   EXPECT_FLOAT_EQ(game->missileSpeed, 40);
   EXPECT_FLOAT_EQ(game->armourFactor, 0);
-  EXPECT_EQ(game->worldState, stateBombDefused);
+  EXPECT_EQ(game->worldState, kStateBombDefused);
   EXPECT_EQ(game->keys, 123);
   int hunters = 0;
   for (int i = 0; i < kHunters; ++i) hunters += game->hunterX[i] != -1;
@@ -452,19 +468,39 @@ TEST_F(StateTest, StatusLinesFollowTheStateScoreKeysAndLanguage) {
   EXPECT_EQ(game->hudKeys.text, "3 keys ");
 }
 
-TEST(SpeedDial, OnePassFillIsTheSameAsFiftyCircles) {
+TEST(SpeedDial, OnePassFillIsTheSameAsFiftyCirclesWithTheFivePixelPen) {
   plat::Rgb ring[51] = {};
   for (int i = 1; i <= 50; ++i) ring[i] = plat::RGB(i * 5, 255 - i, i);
   // Also next to an edge, where the dial is cut off.
   for (auto [cx, cy] : {std::pair{50, 378}, {20, 415}}) {
     plat::Picture fast(429, 429, plat::RGB(1, 2, 3)), slow(429, 429, plat::RGB(1, 2, 3));
     Form1::FillRings(fast, cx, cy, ring);
-    for (int i = 1; i <= 50; ++i) slow.Circle(cx, cy, i, ring[i]);
+    for (int i = 1; i <= 50; ++i) slow.Circle(cx, cy, i, ring[i], 5);
     int differ = 0;
     for (int y = 0; y < 429; ++y)
       for (int x = 0; x < 429; ++x) differ += fast.GetPixel(x, y) != slow.GetPixel(x, y);
     EXPECT_EQ(differ, 0) << cx << "," << cy;
-    EXPECT_EQ(fast.GetPixel(cx, cy), plat::RGB(1, 2, 3));  // no circle of radius 0
+  }
+}
+
+// Each pixel takes the colour of the last ring over it: the centre that of ring 2 (rings 1 and
+// 2 both cover it), the rim rings 48..50 that of ring 50, out to radius 52.
+TEST(SpeedDial, TheDiscReachesRadius52AndTheLastRingWins) {
+  plat::Rgb ring[51] = {};
+  for (int i = 1; i <= 50; ++i) ring[i] = plat::RGB(i, 100, 200);
+  plat::Picture pic(200, 200, plat::RGB(0, 0, 0));
+  Form1::FillRings(pic, 100, 100, ring);
+  const struct {
+    int dx;
+    plat::Rgb colour;
+  } along[] = {
+      {0, plat::RGB(2, 100, 200)},  {1, plat::RGB(3, 100, 200)},   {10, plat::RGB(12, 100, 200)},
+      {47, plat::RGB(49, 100, 200)}, {48, plat::RGB(50, 100, 200)}, {52, plat::RGB(50, 100, 200)},
+      {53, plat::RGB(0, 0, 0)},
+  };
+  for (const auto& a : along) {
+    EXPECT_EQ(pic.GetPixel(100 + a.dx, 100), a.colour) << a.dx;
+    EXPECT_EQ(pic.GetPixel(100, 100 - a.dx), a.colour) << a.dx;
   }
 }
 

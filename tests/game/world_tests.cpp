@@ -40,7 +40,7 @@ TEST_F(WorldTest, BeginSetsTheHeroesHandlingAndFreesEveryPool) {
     EXPECT_EQ(game->stunTime, -126);
     EXPECT_EQ(game->keys, 0);
     EXPECT_FALSE(game->paused);
-    EXPECT_EQ(game->rivalX, noRival);
+    EXPECT_EQ(game->rivalX, kNoRival);
     EXPECT_EQ(game->score, -208);  // a cheater's score is carried on
     EXPECT_EQ(game->health, 100);
   }
@@ -150,13 +150,17 @@ TEST_F(WorldTest, AnUnreadableWorldKeepsTheMapAndEndsAsFailedAtTheNextTick) {
     game->Begin(path, 2, 0, 0, 0);
     EXPECT_EQ(game->getTile(9, 9), tile::Bomb);
     EXPECT_EQ(game->health, 40);
-    EXPECT_EQ(game->worldState, stateDestroyedFailed);
+    EXPECT_EQ(game->worldState, -299);  // lost, the FAILED panel one tick later
     fakes.clock.Advance(1.0);
     game->FrameTick();
     ASSERT_EQ(menu.log.size(), 1u);
     EXPECT_EQ(menu.log[0], "FAILED|You failed. Your space orvanto is destroyed. Try again.|-AGAIN-");
     EXPECT_FALSE(trans.ScreenShown(*game));
-    EXPECT_EQ(game->worldState, stateDestroyedFailed);  // it does not count on below the hand-over
+    EXPECT_EQ(game->worldState, -300);
+    fakes.clock.Advance(1.0);
+    game->FrameTick();
+    EXPECT_EQ(game->worldState, -300);  // the hidden screen counts no more
+    EXPECT_EQ(menu.log.size(), 1u);
   }
 }
 
@@ -272,13 +276,36 @@ TEST_F(WorldTest, TileImagesAreShadedInTheWorldColour) {
 }
 
 TEST_F(WorldTest, TheDoorPictureIsKeyedOntoTheWall) {
-  plat::Picture door(45, 45, Form1::keyColour);
+  plat::Picture door(45, 45, plat::RGB(255, 0, 128));
   door.FillBox(10, 10, 20, 20, plat::RGB(0, 0, 255));
   ASSERT_TRUE(door.SaveBmp(Path("door.gif")));  // pictures load by content, whatever the name
   Start(WorldFile());
   EXPECT_EQ(At(game->Temper[15], 15, 15), plat::RGB(0, 0, 255));
   EXPECT_EQ(At(game->Temper[15], 5, 5), plat::RGB(223, 0, 0));
   EXPECT_EQ(At(game->Temper[15], 44, 30), 0u);
+}
+
+// A background may live in a folder inside the program folder, never outside it.
+TEST_F(WorldTest, ABackgroundNameIsRelativeToTheProgramFolderAndStaysInside) {
+  std::filesystem::create_directories(Path("sky"));
+  ASSERT_TRUE(plat::Picture(8, 8, plat::RGB(0, 0, 90)).SaveBmp(Path("sky/deep.bmp")));
+  ASSERT_TRUE(plat::Picture(8, 8, plat::RGB(90, 0, 0)).SaveBmp(dir.path + "../orvanto-outside.bmp"));
+  const struct {
+    const char* name;
+    bool shown;
+  } cases[] = {{"sky/deep.bmp", true},
+               {"sky/../sky/deep.bmp", false},
+               {"../orvanto-outside.bmp", false},
+               {"sky\\deep.bmp", false},
+               {"/tmp/orvanto-outside.bmp", false}};
+  for (const auto& c : cases) {
+    WorldFile w;
+    w.background = c.name;
+    Start(w);
+    EXPECT_EQ(game->BG.Empty(), !c.shown) << c.name;
+    EXPECT_EQ(game->backgroundFile, c.name);
+  }
+  std::remove((dir.path + "../orvanto-outside.bmp").c_str());
 }
 
 // The map pass as a whole against a stored checksum (ORVANTO_UPDATE_GOLDEN=1 rewrites it).

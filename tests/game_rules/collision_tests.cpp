@@ -252,7 +252,7 @@ TEST_F(RulesTest, ExitWinsOnlySlowAndWhileTheStateAllows) {
     float speed;
     int16_t state;
     bool won;
-  } cases[] = {{1.4f, 30, true}, {1.5f, 30, false}, {1.4f, stateBombDefused, true}, {1.4f, -127, false}};
+  } cases[] = {{1.4f, 30, true}, {1.5f, 30, false}, {1.4f, kStateBombDefused, true}, {1.4f, -127, false}};
   for (const Case& c : cases) {
     SetUp();
     SCOPED_TRACE(testing::Message() << c.speed << " " << c.state);
@@ -260,13 +260,13 @@ TEST_F(RulesTest, ExitWinsOnlySlowAndWhileTheStateAllows) {
     form->shipVelY = c.speed;
     form->worldState = c.state;
     form->ExitTest();
-    EXPECT_EQ(form->worldState, c.won ? stateCompleted : c.state);
+    EXPECT_EQ(form->worldState, c.won ? kStateCompleted : c.state);
     EXPECT_EQ(Plays(form->snd.sndWellDone), c.won ? 1 : 0);
   }
   SetUp();
   form->safeTileX = -1;  // a safe tile off the map is no exit
   form->ExitTest();
-  EXPECT_EQ(form->worldState, stateBombDefused);
+  EXPECT_EQ(form->worldState, kStateBombDefused);
 }
 
 TEST_F(RulesTest, MagnetPullsHarderWhenNearAndKeepsTheSpeedLimit) {

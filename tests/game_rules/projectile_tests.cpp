@@ -171,17 +171,17 @@ TEST_F(ProjectileTest, MissileMeetsTheTileUnderIt) {
     bool flies;
     int16_t stateAfter;
   } cases[] = {
-      {tile::Breakable, stateBombDefused, tile::Empty, false, stateBombDefused},
-      {tile::Launcher, stateBombDefused, tile::Empty, false, stateBombDefused},
-      {tile::SpentLauncher, stateBombDefused, tile::Empty, false, stateBombDefused},
-      {tile::Bomb, 3, tile::Empty, false, stateBombDefused},
-      {tile::Bomb, -200, tile::Empty, false, stateBombDefused},
-      {tile::Wall, stateBombDefused, tile::Wall, false, stateBombDefused},
-      {tile::Hatch, stateBombDefused, tile::Hatch, false, stateBombDefused},
-      {tile::Repair, stateBombDefused, tile::Repair, true, stateBombDefused},
+      {tile::Breakable, kStateBombDefused, tile::Empty, false, kStateBombDefused},
+      {tile::Launcher, kStateBombDefused, tile::Empty, false, kStateBombDefused},
+      {tile::SpentLauncher, kStateBombDefused, tile::Empty, false, kStateBombDefused},
+      {tile::Bomb, 3, tile::Empty, false, kStateBombDefused},
+      {tile::Bomb, -200, tile::Empty, false, kStateBombDefused},
+      {tile::Wall, kStateBombDefused, tile::Wall, false, kStateBombDefused},
+      {tile::Hatch, kStateBombDefused, tile::Hatch, false, kStateBombDefused},
+      {tile::Repair, kStateBombDefused, tile::Repair, true, kStateBombDefused},
       // A late missile leaves a finished world finished.
-      {tile::Bomb, stateCompleted - 2, tile::Empty, false, stateCompleted - 2},
-      {tile::Bomb, stateDestroyed - 1, tile::Empty, false, stateDestroyed - 1},
+      {tile::Bomb, kStateCompleted - 2, tile::Empty, false, kStateCompleted - 2},
+      {tile::Bomb, kStateDestroyed - 1, tile::Empty, false, kStateDestroyed - 1},
   };
   for (const Case& c : cases) {
     SetUp();

@@ -177,8 +177,8 @@ TEST_F(RivalTest, BeatenInTheMissileStepItStillFliesDrawsAndFiresOnce) {
   EXPECT_EQ(form->rivalHealth, -5);
 
   form->StepRival();
-  EXPECT_EQ(form->rivalX, noRival);
-  EXPECT_EQ(form->worldState, stateCompleted);
+  EXPECT_EQ(form->rivalX, kNoRival);
+  EXPECT_EQ(form->worldState, kStateCompleted);
   EXPECT_EQ(Plays(form->snd.sndWellDone), 1);
   EXPECT_EQ(form->rivalMissileX[0], 923);  // fired from where it flew to
   int left = Nearest((form->ViewW() - 3) / 2.0 - 1100 + 923);
@@ -195,15 +195,15 @@ TEST_F(RivalTest, BeatenOnlyWhileTheWorldIsStillInPlay) {
   struct Case {
     int16_t state;
     bool beaten;
-  } cases[] = {{30, true}, {stateBombDefused, true}, {-293, true}, {stateDestroyed, false}, {stateCompleted - 2, false}};
+  } cases[] = {{30, true}, {kStateBombDefused, true}, {-293, true}, {kStateDestroyed, false}, {kStateCompleted - 2, false}};
   for (const Case& c : cases) {
     SetUp();
     SCOPED_TRACE(c.state);
     form->worldState = c.state;
     form->rivalHealth = 0;
     form->StepRival();
-    EXPECT_EQ(form->rivalX == noRival, c.beaten);
-    EXPECT_EQ(form->worldState, c.beaten ? stateCompleted : c.state);
+    EXPECT_EQ(form->rivalX == kNoRival, c.beaten);
+    EXPECT_EQ(form->worldState, c.beaten ? kStateCompleted : c.state);
   }
 }
 

@@ -28,14 +28,14 @@ class RulesTest : public ::testing::Test {
     Form1& f = *form;
     for (auto& column : f.tileMap)
       for (auto& code : column) code = tile::Empty;
-    f.worldState = stateBombDefused;
+    f.worldState = kStateBombDefused;
     f.hero = 0;
     f.thrustAccel = 0.8f, f.turnDivisor = 9, f.missileSpeed = 10, f.armourFactor = 1;
     f.health = 100, f.shieldTime = -126, f.stunTime = -126, f.keys = 0, f.score = 0;
     f.shipX = 922, f.shipY = 922, f.shipVelX = 0, f.shipVelY = 0;
     f.shipAngle = float(kPi / 2);
     f.safeTileX = 20, f.safeTileY = 20;
-    f.rivalX = noRival;
+    f.rivalX = kNoRival;
     f.ufoCount = 0;
     for (float& x : f.missileX) x = -1;
     for (float& x : f.hunterX) x = -1;

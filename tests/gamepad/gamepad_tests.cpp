@@ -272,7 +272,7 @@ TEST_F(PadOnScreens, APadPlaysAWorld) {
   EXPECT_TRUE(game.paused);
   EXPECT_TRUE(menu.panels.empty());
   Press(SDL_CONTROLLER_BUTTON_B);
-  EXPECT_EQ(game.worldState, stateStopped);
+  EXPECT_EQ(game.worldState, kStateStopped);
   EXPECT_EQ(menu.panels, std::vector<std::string>{"FAILED"});
 }
 

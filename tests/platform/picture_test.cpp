@@ -161,6 +161,24 @@ TEST(Circle, LargeRingHoldsExactlyThePixelsAtThatDistance) {
       ASSERT_EQ(q.GetPixel(x, y) == int64_t(kInk), std::lround(std::hypot(x - 50, y - 50)) == 40) << x << "," << y;
 }
 
+// A wider pen widens the ring around its radius: width w takes the rounded distances
+// r - (w - 1) / 2 .. r + w / 2, never below the centre.
+TEST(Circle, AWiderPenWidensTheRingAroundItsRadius) {
+  const struct {
+    int r, width, from, to;
+  } cases[] = {{10, 5, 8, 12}, {10, 2, 10, 11}, {10, 10, 6, 15}, {1, 5, 0, 3}, {0, 3, 0, 1}, {10, 0, 10, 10}};
+  for (const auto& c : cases) {
+    Picture p(61, 61);
+    p.Circle(30, 30, c.r, kInk, c.width);
+    for (int y = 0; y < 61; ++y)
+      for (int x = 0; x < 61; ++x) {
+        const long k = std::lround(std::hypot(x - 30, y - 30));
+        ASSERT_EQ(p.GetPixel(x, y) == int64_t(kInk), k >= c.from && k <= c.to)
+            << "r " << c.r << " width " << c.width << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(ThinLine, FarOffCoordinatesAreHarmless) {
   Picture p(10, 10);
   p.Line(-2000000000, 5, 2000000000, 5, 1, kInk);

@@ -1,5 +1,7 @@
 #include "platform/system.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+
+#include "default_tone.h"
 
 #include "input_field.h"
 #include "platform/files.h"
@@ -138,6 +142,47 @@ TEST(DummyAudio, HandlesDuplicatesAndMissingFiles) {
   a.mci->SendString("open " + wav + ".missing type sequencer alias orvmid0");
   a.mci->SendString("play orvmid0");
   std::remove(wav.c_str());
+}
+
+// A front-end wave that cannot be played sounds the default tone, as the desktop's own sound
+// stands in for a missing file; the tone is short and starts and ends without a click.
+TEST(DefaultTone, IsShortAudibleAndEndsQuietly) {
+  const std::vector<int16_t> s = plat::DefaultToneSamples();
+  ASSERT_FALSE(s.empty());
+  const double seconds = double(s.size()) / plat::kDefaultToneRate;
+  EXPECT_GE(seconds, 0.05);
+  EXPECT_LE(seconds, 0.3);
+  int peak = 0;
+  for (int16_t v : s) peak = std::max(peak, std::abs(int(v)));
+  EXPECT_GT(peak, 3000);    // heard
+  EXPECT_LT(peak, 20000);   // not a blare
+  EXPECT_LT(std::abs(int(s.front())), 200);
+  EXPECT_LT(std::abs(int(s.back())), 200);
+
+  const std::vector<uint8_t> wave = plat::DefaultToneWave();
+  SDL_AudioSpec spec;
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), int(wave.size())), 1, &spec, &buf, &len), nullptr)
+      << SDL_GetError();
+  EXPECT_EQ(spec.freq, plat::kDefaultToneRate);
+  EXPECT_EQ(spec.channels, 1);
+  EXPECT_EQ(len, s.size() * 2);
+  SDL_FreeWAV(buf);
+}
+
+TEST(DummyAudio, AWaveThatCannotBePlayedSoundsTheDefaultTone) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Audio a = MakeAudio(false);
+  ASSERT_EQ(a.effects->Init(), 1) << "the dummy audio device opens";
+  const std::string missing = ::testing::TempDir() + "/no_such_click.wav";
+  a.waves->Play(missing, true);
+  EXPECT_EQ(Mix_Playing(0), 1);  // the front end's channel sounds the tone
+  const std::string garbage = ::testing::TempDir() + "/" + std::to_string(getpid()) + "_not_a_wave.wav";
+  std::ofstream(garbage) << "not a wave";
+  a.waves->Play(garbage, false);  // synchronous: returns once the tone has ended
+  EXPECT_EQ(Mix_Playing(0), 0);
+  std::remove(garbage.c_str());
 }
 
 TEST(ClockTest, SecondsSinceMidnightAndSleep) {

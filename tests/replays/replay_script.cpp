@@ -346,7 +346,7 @@ int Pilot(const std::string& routePath, const std::string& folder) {
       for (int n = 0; n < st.frames; ++n) {
         const Form1& f = *g.form1;
         // Won, or destroyed: nothing more to hunt.
-        if (f.rivalX == noRival || f.worldState <= stateDestroyed) break;
+        if (f.rivalX == kNoRival || f.worldState <= kStateDestroyed) break;
         unsigned keys = HuntKeys(f, st.still);
         out.Hold(keys);
         g.Run(kb.Frame(keys));
@@ -374,7 +374,7 @@ int Pilot(const std::string& routePath, const std::string& folder) {
       double dist = std::hypot(tx - f.shipX, ty - f.shipY);
       double speed = std::hypot(f.shipVelX, f.shipVelY);
       if (st.stop ? dist < 12 && speed < 0.5 : !st.land && dist < 25) break;
-      if (st.land && (f.worldState <= stateCompleted && f.worldState >= stateCompletedDone)) break;
+      if (st.land && (f.worldState <= kStateCompleted && f.worldState >= kStateCompletedDone)) break;
       if (n > 3000 || (f.worldState < -293 && f.worldState > -301)) {
         std::fprintf(stderr, "pilot: gave up on goto %g %g: ", st.column, st.row);
         g.Print(stderr);

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/files.h"
 #include "shell/lifecycle.h"
+#include "shell/screen_set.h"
 #include "shell/trans.h"
 #include "support/fakes.h"
 
@@ -120,12 +123,30 @@ TEST_F(Shell, SettingsMissingOrShortKeepDefaults) {
   EXPECT_EQ(trans.ReadHeroPick(), 1);  // missing orvanto.ini: the first hero's tab
 }
 
-TEST(Texts, NumberTextAndPickText) {
-  EXPECT_EQ(Trans::NumberText(0), " 0");
-  EXPECT_EQ(Trans::NumberText(5), " 5");
-  EXPECT_EQ(Trans::NumberText(-126), "-126");
-  EXPECT_EQ(Trans::NumberText(1234), " 1234");
-  EXPECT_EQ(Trans::NumberText(37.0f), " 37");  // whole-number times show no decimals
+TEST(Texts, NumberTextWritesPlainDecimals) {
+  const struct {
+    double n;
+    const char* text;
+  } cases[] = {
+      {0, " 0"},
+      {5, " 5"},
+      {-126, "-126"},
+      {1234, " 1234"},
+      {37.0f, " 37"},                     // whole-number times show no decimals
+      {1234567.5f, " 1234567.5"},         // not " 1.23457e+06"
+      {16777216.0f, " 16777216"},         // the first float past which not every whole number exists
+      {4294967296.0f, " 4294967296"},     // a huge time from a file, still in digits
+      {0.1f, " 0.1"},                     // a float's own digits, not its double's tail
+      {-2.25, "-2.25"},
+      {-0.0, " 0"},
+      {std::nan(""), " ?"},  // damaged times from a file
+      {INFINITY, " ?"},
+      {-INFINITY, " ?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Trans::NumberText(c.n), c.text) << c.n;
+}
+
+TEST(Texts, PickText) {
   Trans t;
   t.language = 0;
   EXPECT_EQ(t.PickText("ja", "yes"), "yes");
@@ -233,7 +254,32 @@ TEST(Folders, SeparatorAndDataFolder) {
   EXPECT_EQ(ChooseDataFolder(writable.path), writable.path);
 }
 
-TEST(Files, BareNamesOnly) {
-  for (const char* ok : {"space01.jpg", "end2.dat", "SH1 3.bmp"}) EXPECT_TRUE(plat::IsBareFileName(ok)) << ok;
-  for (const char* bad : {"", "..", "../x.gif", "a/b.gif", "/etc/passwd", "c:x", "a\\b"}) EXPECT_FALSE(plat::IsBareFileName(bad)) << bad;
+TEST(Files, NamesFromDataFilesStayInsideTheFolder) {
+  for (const char* ok : {"space01.jpg", "end2.dat", "SH1 3.bmp", "backgrounds/space01.jpg", "a/b/c.gif", "x..y.gif",
+                         "...gif"})
+    EXPECT_TRUE(plat::IsNameInsideFolder(ok)) << ok;
+  for (const char* bad : {"", ".", "..", "../x.gif", "a/../../x.gif", "a/..", "./x.gif", "/etc/passwd", "//x.gif",
+                          "a//b.gif", "a/", "c:x", "C:/x.gif", "a\\b", "..\\x.gif", "a\tb.gif"})
+    EXPECT_FALSE(plat::IsNameInsideFolder(bad)) << bad;
+  EXPECT_FALSE(plat::IsNameInsideFolder(std::string("a\0/../x", 8)));
+}
+
+// Shut-down step 5: the story screen, the game screen and the front end are unloaded in that
+// order when the program ends.
+namespace {
+std::vector<std::string> unloaded;
+template <int N>
+struct ProbeScreen {
+  explicit ProbeScreen(Trans&) {}
+  ~ProbeScreen() { unloaded.push_back(N == 0 ? "story" : N == 1 ? "game" : "front end"); }
+};
+}  // namespace
+
+TEST(ShutDownOrder, TheStoryThenTheGameScreenThenTheFrontEndAreUnloaded) {
+  unloaded.clear();
+  {
+    Trans trans;
+    ScreenSet<ProbeScreen<0>, ProbeScreen<1>, ProbeScreen<2>> screens(trans);
+  }
+  EXPECT_EQ(unloaded, (std::vector<std::string>{"story", "game", "front end"}));
 }

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     const std::string file = folder + "world" + std::to_string(world) + ".wld";
     form1.Begin(file, int16_t(world), uint8_t(dice.Next() % 2), 0, 0);
     // A world that loaded starts in play; one that could not be read starts among the end states.
-    if (form1.worldState <= stateDestroyed) {
+    if (!InPlay(form1.worldState)) {
       std::fprintf(stderr, "soak: %s did not load (worldState %d)\n", file.c_str(), form1.worldState);
       unreadable = true;
     }

@@ -58,6 +58,26 @@ struct Story : ::testing::Test {
 
 }  // namespace
 
+// The caption's place on any screen: width 3W/4, left W/8, top H/2 + 140, each rounded to the
+// nearest pixel with halves to even (not cut off).
+TEST_F(Story, TheCaptionIsPlacedAtRoundedPositions) {
+  const struct {
+    int w, h, width, left, top;
+  } screens[] = {
+      {1024, 768, 768, 128, 524},  {1366, 768, 1024, 171, 524},  // 170.75 rounds up
+      {1365, 767, 1024, 171, 524},                                 // 1023.75 and 523.5: up to even
+      {1364, 769, 1023, 170, 524},                                 // 170.5 and 524.5: down to even
+      {1282, 721, 962, 160, 500},                                  // 961.5 and 160.25 and 500.5
+  };
+  for (const auto& s : screens) {
+    intro->canvas.Resize(s.w, s.h, 0);
+    intro->PlaceCaption();
+    EXPECT_EQ(intro->Label1.width, s.width) << s.w << "x" << s.h;
+    EXPECT_EQ(intro->Label1.left, s.left) << s.w << "x" << s.h;
+    EXPECT_EQ(intro->Label1.top, s.top) << s.w << "x" << s.h;
+  }
+}
+
 TEST_F(Story, OpeningPlaysCreditTitleAndChapterThreeThenTheFrontEnd) {
   StartUp(trans);
   ASSERT_TRUE(trans.ScreenShown(*intro));

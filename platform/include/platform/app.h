@@ -34,7 +34,7 @@ class Screen : public Element {
   // button: 1 left, 2 right, 4 middle. `hit` is the topmost visible element under the pointer.
   virtual void MouseDown(int /*button*/, int /*x*/, int /*y*/, const Element* /*hit*/) {}
   virtual void MouseMove(int /*x*/, int /*y*/) {}
-  // Runs each time the screen becomes the topmost shown one (Visual Basic's Activate).
+  // Runs when the screen comes to the top (becomes the topmost shown one).
   virtual void Activate() {}
 
   void Draw(Picture& target, int ox, int oy) const override;

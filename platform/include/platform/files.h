@@ -66,8 +66,10 @@ class Writer {
   void Chars(const std::string& s) { for (char c : s) bytes.push_back(uint8_t(c)); }
 };
 
-// A name read from a data file must be a bare file name inside the game folder: anything
-// with a path separator, a drive colon or "..", or an empty name, is refused.
-bool IsBareFileName(const std::string& name);
+// A name read from a data file must name a file inside the game folder, relative to it:
+// "space01.jpg" or "backgrounds/space01.jpg". Refused: an empty name, an absolute path, any
+// "." or ".." part, an empty part ("a//b", a trailing "/"), a backslash, a drive colon and
+// control characters.
+bool IsNameInsideFolder(const std::string& name);
 
 }  // namespace plat

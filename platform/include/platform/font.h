@@ -1,6 +1,6 @@
 #pragma once
 // Fonts by the face names the game uses. "Arial Black" is served by Lato Black, "Arial" and
-// "MS Sans Serif" by Liberation Sans. Sizes are points at 96 dpi, as on the original desktop.
+// "MS Sans Serif" by Liberation Sans. Sizes are points at 96 dpi.
 #include <memory>
 #include <string>
 

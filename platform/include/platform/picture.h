@@ -53,8 +53,9 @@ class Picture {
   // lines are centred on the ideal line with flat ends.
   void Line(int x1, int y1, int x2, int y2, int width, Rgb c);
   // Circle outline of radius r (r = 0 is one pixel): the pixels whose distance from the centre
-  // rounds to r, so that rings of radius 0..n tile a disc exactly. Width is 1.
-  void Circle(int cx, int cy, int r, Rgb c);
+  // rounds to r, so that rings of radius 0..n tile a disc exactly. A wider pen (1..10) widens
+  // the ring around that: width 5 takes the distances that round to r - 2 .. r + 2.
+  void Circle(int cx, int cy, int r, Rgb c, int width = 1);
   // Filled disc of the given diameter centred on (cx, cy) (a "dot" of that size).
   void Dot(double cx, double cy, int diameter, Rgb c);
   // Boxes between two corners, both included.

@@ -21,7 +21,7 @@ class Random {
  public:
   virtual ~Random() = default;
   virtual double Next() = 0;  // uniform in [0, 1)
-  virtual void Reseed() = 0;  // from the clock (Visual Basic's Randomize)
+  virtual void Reseed() = 0;  // reseeds from the clock
   virtual void Seed(uint64_t seed) = 0;
 };
 
@@ -41,7 +41,8 @@ class StepClock : public Clock {
 };
 
 // Front-end waves played by file name on one channel: asynchronous cuts the previous one,
-// synchronous waits until it ends. Missing files play nothing.
+// synchronous waits until it ends. A file that is missing or cannot be played sounds a short
+// default tone instead.
 class WavePlayer {
  public:
   virtual ~WavePlayer() = default;
@@ -103,8 +104,8 @@ std::unique_ptr<Dialogs> MakeDialogs(App& app);
 // xdg-open). The document is copied first to help.html in the user's cache folder
 // ($XDG_CACHE_HOME/orvanto/), one copy replaced at each opening and removed when the program
 // ends, since the help files are HTML under another name. Returns a value above 32 on
-// success, 32 or less on failure, like the original: a missing file, no cache folder, no
-// launcher, or a launcher that exits at once with an error (xdg-open finding no browser).
+// success, 32 or less on failure: a missing file, no cache folder, no launcher, or a
+// launcher that exits at once with an error (xdg-open finding no browser).
 int ShellOpen(const std::string& path);
 
 // Everything the screens need from the platform, handed to them at start.
