@@ -11,7 +11,7 @@ JOBS    ?= $(shell nproc)
 TESTS   ?= ON
 CMAKE   ?= cmake
 
-.PHONY: all run check setup build tests data asan bench fuzz clean package
+.PHONY: all run check no-golden-update setup build tests data asan bench fuzz clean package
 
 all: build
 
@@ -45,10 +45,23 @@ $(ASAN)/CMakeCache.txt: | setup
 asan: setup $(ASAN)/CMakeCache.txt
 	$(CMAKE) --build $(ASAN) -j $(JOBS)
 
-check: tests asan
-	bash scripts/check-sdl-includes.sh
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN) && ORVANTO_GAME_DIR=$(abspath $(BUILD))/game ctest --output-on-failure -j $(JOBS) -L 'unit|soak'
+# Every stage runs even when an earlier one fails; the check fails after them if any did.
+# The sanitizer stage runs the headless suites and the bad-input table on the normal build's data.
+# Golden files are never rewritten here: ORVANTO_UPDATE_GOLDEN is refused.
+check: no-golden-update tests asan
+	@failed=""; \
+	bash scripts/check-sdl-includes.sh || failed="$$failed sdl-includes"; \
+	(cd $(BUILD) && ctest --output-on-failure -j $(JOBS)) || failed="$$failed normal"; \
+	(cd $(ASAN) && ORVANTO_GAME_DIR=$(abspath $(BUILD))/game ctest --output-on-failure -j $(JOBS) -L 'unit|soak|robust') || \
+	  failed="$$failed sanitizer"; \
+	if [ -n "$$failed" ]; then echo "make check: failed stages:$$failed"; exit 1; fi; \
+	echo "make check: every stage passed"
+
+no-golden-update:
+	@if [ -n "$(ORVANTO_UPDATE_GOLDEN)$${ORVANTO_UPDATE_GOLDEN:-}" ]; then \
+	  echo "make check: ORVANTO_UPDATE_GOLDEN is set; a check never rewrites golden files." >&2; \
+	  echo "Rewrite them on purpose with the tests themselves, then run make check without it." >&2; \
+	  exit 2; fi
 
 # Every file reader under libFuzzer with the sanitizers, FUZZ_SECONDS each, all at once.
 $(FUZZ)/CMakeCache.txt: | setup

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,7 @@ struct Args {
   int world = 0, hero = 0;
   int speed = 0;  // the assist speed of this run; 0 = as the settings file says
   double seconds = 0;  // headless runs stop after this long (0 = run until EXIT)
+  int frames = 0;      // or after this many frames' time, on a clock that steps instead of waiting
   std::string record, replay, timedemo;
   std::string worldFile, worldsDir;  // a player's world file, or a folder of them, as a campaign
   bool edit = false;
@@ -54,6 +56,8 @@ void Usage(std::FILE* to) {
       "  --windowed     start in a 1024x768 window (F11 or Alt+Enter toggles)\n"
       "  --headless     no window and no sound (tests); use with --seconds\n"
       "  --seconds S    quit after S seconds\n"
+      "  --frames N     quit after N frames (N x 0.04 s of the game's time), unpaced:\n"
+      "                 the clock steps to each timer instead of waiting for it\n"
       "  --silent       no sound device\n"
       "  --verbose      let the programs the game starts (the help's browser) write here\n"
       "  --controls     start on the controls screen (keys, pad buttons, assist speed)\n"
@@ -109,6 +113,7 @@ bool Parse(int argc, char** argv, Args& a) {
     }
     else if (s == "--hero" && next(v) && (v == 0 || v == 1)) a.hero = int(v);
     else if (s == "--seconds" && next(v) && v > 0) a.seconds = v;
+    else if (s == "--frames" && next(v) && v >= 1 && v <= 1e6 && v == double(int(v))) a.frames = int(v);
     else if ((s == "--record" || s == "--replay" || s == "--timedemo") && i + 1 < argc)
       (s == "--record" ? a.record : s == "--replay" ? a.replay : a.timedemo) = argv[++i];
     else if (s == "--help" || s == "-h") { Usage(stdout); std::exit(0); }
@@ -234,17 +239,22 @@ int main(int argc, char** argv) {
   }
 
   plat::ShowChildOutput(args.verbose);
+
+  // --frames runs everything on a step clock: as fast as the machine goes, the same on any machine.
+  std::unique_ptr<plat::Clock> realClock = plat::MakeSystemClock();
+  if (args.frames > 0) realClock = std::make_unique<plat::StepClock>(realClock->Now());
+
   plat::App app;
   plat::AppOptions options;
   options.headless = args.headless;
   options.windowed = args.windowed;
+  if (args.frames > 0) options.clock = realClock.get();
   if (!app.Init(options)) {
     std::fprintf(stderr, "orvanto: no display could be opened\n");
     if (worldSet) editor::RemoveScratch(*worldSet);
     return 1;
   }
   plat::TimingMark("window-made");
-  auto realClock = plat::MakeSystemClock();
   // The game's clock: real time, slowed while a world plays at an assist speed.
   AssistClock assistClock(*realClock);
   // Replays and recordings run the game on a frame clock: frame n reads start + 0.04 n.
@@ -310,6 +320,7 @@ int main(int argc, char** argv) {
   };
 
   if (args.seconds > 0) app.AddTimer(args.seconds, [&] { ShutDown(trans); });
+  if (args.frames > 0) app.AddTimer(0.04 * args.frames, [&] { ShutDown(trans); });
 
   Replay recording;
   std::function<void()> finishRecording = [] {};

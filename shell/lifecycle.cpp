@@ -1,10 +1,6 @@
 #include "shell/lifecycle.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 
 #include "platform/app.h"
 #include "platform/files.h"
@@ -17,28 +13,12 @@ std::string WithSeparator(std::string folder) {
   return folder;
 }
 
-static bool MakeFolders(const std::string& path) {
-  for (size_t i = 1; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '/') {
-      std::string part = path.substr(0, i);
-      if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-  }
-  return true;
-}
-
 std::string ChooseDataFolder(const std::string& appFolder, bool installed) {
   if (!installed && ::access(appFolder.c_str(), W_OK) == 0) return appFolder;
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
-    base = std::string(home) + "/.local/share";
-  } else {
-    return appFolder;  // nowhere better: writes will fail quietly, as on a read-only disk
-  }
+  const std::string base = plat::UserFolder("XDG_DATA_HOME", ".local/share");
+  if (base.empty()) return appFolder;  // nowhere better: writes will fail quietly, as on a read-only disk
   std::string folder = WithSeparator(base) + "orvanto/";
-  MakeFolders(folder.substr(0, folder.size() - 1));
+  plat::MakeFolders(folder.substr(0, folder.size() - 1));
   return folder;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/system.h"
 
 namespace plat {
 
@@ -86,7 +87,11 @@ struct App::Impl {
   std::function<void(const SDL_Event&)> modal;
 
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-  double Now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+  // The loop's time: real time, or the clock the options name (a step clock, for unpaced runs).
+  double Now() const {
+    if (options.clock) return options.clock->Now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
 
   void Handle(App& app, const SDL_Event& e);
   // A close request from the window or a signal.

@@ -115,6 +115,11 @@ bool App::CloseRequested() const { return impl_->closePending; }
 
 void App::Impl::WaitEvents(App& app, double seconds) {
   SDL_Event e;
+  if (options.clock) {
+    while (!quit && SDL_PollEvent(&e)) Handle(app, e);
+    if (seconds > 0) options.clock->Sleep(seconds);
+    return;
+  }
   // Events are waited for in whole milliseconds, which would wake a timer up to a millisecond
   // late and let the frames drift; the last stretch before a deadline is slept precisely.
   constexpr double kPrecise = 0.002;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 namespace plat {
@@ -77,6 +78,21 @@ bool ReplaceFile(const std::string& path, const Bytes& full) {
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+std::string UserFolder(const char* variable, const char* underHome) {
+  if (const char* v = std::getenv(variable); v && *v == '/') return v;
+  if (const char* home = std::getenv("HOME"); home && *home == '/') return std::string(home) + "/" + underHome;
+  return "";
+}
+
+bool MakeFolders(const std::string& path) {
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/') continue;
+    if (::mkdir(path.substr(0, i).c_str(), 0755) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 bool IsNameInsideFolder(const std::string& name) {
   if (name.empty()) return false;

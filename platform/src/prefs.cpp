@@ -1,7 +1,5 @@
 #include "platform/prefs.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cctype>
@@ -24,15 +22,6 @@ bool ValidKey(const std::string& k) {
   if (k.empty() || k.size() > 64) return false;
   for (unsigned char c : k)
     if (!(std::isalnum(c) || c == '_' || c == '.' || c == '-')) return false;
-  return true;
-}
-
-bool MakeDirs(const std::string& dir) {
-  for (size_t i = 1; i <= dir.size(); ++i) {
-    if (i < dir.size() && dir[i] != '/') continue;
-    std::string part = dir.substr(0, i);
-    if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-  }
   return true;
 }
 
@@ -88,7 +77,7 @@ bool Prefs::Load(const std::string& path) {
 
 bool Prefs::Save(const std::string& path) const {
   size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeDirs(path.substr(0, slash))) return false;
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) return false;
   std::string text = "# Orvanto's own settings. The game's files (orvanto2.ini and the rest) are kept apart.\n";
   for (auto& [k, v] : entries_) text += k + " = " + v + "\n";
   return ReplaceFile(path, Bytes(text.begin(), text.end()));

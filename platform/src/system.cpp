@@ -178,13 +178,17 @@ namespace {
 
 bool childOutputShown = false;  // --verbose
 
-std::string TempFolder() {
-  const char* run = std::getenv("XDG_RUNTIME_DIR");
-  struct stat st {};
-  if (run && *run && ::stat(run, &st) == 0 && S_ISDIR(st.st_mode) && access(run, W_OK) == 0) return run;
-  const char* tmp = std::getenv("TMPDIR");
-  if (tmp && *tmp && ::stat(tmp, &st) == 0 && S_ISDIR(st.st_mode)) return tmp;
-  return "/tmp";
+// The copy of a help document handed to the browser: one per user, in the cache folder
+// ($XDG_CACHE_HOME/orvanto/, else ~/.cache/orvanto/); empty when there is no such folder.
+std::string HelpCopyPath() {
+  const std::string base = UserFolder("XDG_CACHE_HOME", ".cache");
+  return !base.empty() && MakeFolders(base + "/orvanto") ? base + "/orvanto/help.html" : "";
+}
+
+// The copy this program wrote, removed when the program ends.
+std::string helpCopy;
+void RemoveHelpCopy() {
+  if (!helpCopy.empty()) ::unlink(helpCopy.c_str());
 }
 
 // The browser command: the first entry of $BROWSER (a colon-separated list by convention),
@@ -207,27 +211,12 @@ int ShellOpen(const std::string& path) {
   constexpr int kOpened = 33, kNotFound = 2;
   auto bytes = ReadFileBytes(path);
   if (!bytes) return kNotFound;
-  // The help documents are HTML under another name; a browser wants the extension.
-  std::string name = TempFolder() + "/orvanto-help-XXXXXX.html";
-  std::vector<char> tmpl(name.begin(), name.end());
-  tmpl.push_back('\0');
-  int fd = mkstemps(tmpl.data(), 5);
-  if (fd < 0) return kNotFound;
-  bool ok = true;
-  for (size_t done = 0; done < bytes->size() && ok;) {
-    ssize_t w = ::write(fd, bytes->data() + done, bytes->size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0)
-      ok = false;
-    else
-      done += size_t(w);
-  }
-  ok = (::close(fd) == 0) && ok;
-  std::string file(tmpl.data());
-  if (!ok) {
-    ::unlink(file.c_str());
-    return kNotFound;
-  }
+  // The help documents are HTML under another name; a browser wants the extension. Each
+  // opening replaces the one copy whole, so a browser still showing the last one is unharmed.
+  std::string file = HelpCopyPath();
+  if (file.empty() || !ReplaceFile(file, *bytes)) return kNotFound;
+  if (helpCopy.empty()) std::atexit(RemoveHelpCopy);
+  helpCopy = file;
 
   std::string program = BrowserProgram();
   std::vector<char*> argv = {program.data(), file.data(), nullptr};

@@ -47,4 +47,5 @@ wait_main_menu 3
 for f in orvanto.ini orvanto2.ini orvanto.sav orvanto.hig tempfile.tmp; do
   [ ! -e "$GAME/$f" ] || fail "the attract mode left $f behind"
 done
+stop_game  # and the program ends cleanly
 echo "attract: ok"

@@ -23,13 +23,8 @@ choose_dutch() {
   move 1000 700
   wait_main_menu
 }
-# Waits for the program to end and checks that it ended well.
-ended_well() {
-  local t=$1 pid=$GAME_PID
-  wait_exit "$t"
-  wait "$pid" 2>/dev/null; local rc=$?
-  [ "$rc" -eq 0 ] || fail "$2: the program ended with status $rc: $(cat "$WORK/game.log")"
-}
+# Waits for the program to end and checks that it ended well (status 0).
+ended_well() { wait_exit "$1" 0 "$2"; }
 
 # 1. Alt+F4 on the main menu after changing the language.
 copy_game
@@ -69,7 +64,8 @@ launch --world 1
 wait_game_screen
 pid=$GAME_PID
 kill -TERM "$pid"; kill -TERM "$pid"
-wait_exit 5
+# Two signals sent together may arrive as one, which is then a plain close request.
+wait_exit 5 "143|0" "two signals"
 
 # 5. Another desktop shown: the world pauses; with pause_on_focus_loss = 0 it plays on.
 paused_text() { [ "$(count_colour 427 330 50 45 FFFFFF)" -gt 300 ]; }

@@ -30,4 +30,5 @@ for i in $(seq 1 9); do want_rows="$want_rows${want_rows:+ }$old_row"; done
 [ "${hig:36:$((9 * 36 - 1))}" = "$want_rows" ] || fail "rows 2..10 of orvanto.hig are not the old rows 1..9: ${hig:36:120}..."
 size=$(stat -c %s "$GAME/orvanto.hig")
 [ "$size" = 162 ] || fail "orvanto.hig has $size bytes, expected ten rows of 12 and the 42-byte trailer"
+stop_game  # and the program ends cleanly
 echo "finished game: ok"

@@ -41,8 +41,8 @@ copy_game() {
   GAME="$WORK/game"
 }
 
-# The program's own settings come from the test's folder, never from the machine's.
-export XDG_CONFIG_HOME="$WORK/config"
+# The program's own settings and its cache come from the test's folder, never from the machine's.
+export XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache"
 
 launch() {
   (cd "$GAME" && SDL_AUDIODRIVER=dummy exec ./orvanto "$@" >"$WORK/game.log" 2>&1) &
@@ -57,15 +57,24 @@ launch() {
   fail "the game window did not appear"
 }
 
-# Waits for the program to end by itself (EXIT), at most $1 seconds.
+# Waits for the program to end (EXIT, or a close request), at most $1 seconds, and expects the
+# exit status $2 (0 unless told; "0|143" allows either): a crash on the way out fails the test.
+# $3 names the step.
 wait_exit() {
-  local t=${1:-10}
+  local t=${1:-10} want=${2:-0} what=${3:+$3: } rc=0
   for _ in $(seq 1 $((t * 10))); do
-    kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID" 2>/dev/null || true; GAME_PID=""; return 0; }
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      wait "$GAME_PID" 2>/dev/null || rc=$?
+      GAME_PID=""
+      [[ "$rc" =~ ^($want)$ ]] || fail "${what}the program ended with status $rc, expected $want: $(tail -n 20 "$WORK/game.log")"
+      return 0
+    fi
     sleep 0.1
   done
-  fail "the program did not end"
+  fail "${what}the program did not end"
 }
+# Asks the program to close as a desktop does at logout (SIGTERM) and expects a clean end.
+stop_game() { kill -TERM "$GAME_PID"; wait_exit "${1:-10}"; }
 
 shot() { import -window root "$WORK/last.png" 2>/dev/null; }
 # The colour at (x, y) of the last screenshot as RRGGBB.

@@ -66,4 +66,5 @@ slot_click 3
 wait_game_screen
 sleep 0.3
 wait_for 3 eval '[ "$(view)" = "$start_view" ]' || fail "the loaded game does not start as world 1 with the second hero did"
+stop_game  # and the program ends cleanly
 echo "new game, save and load: ok"

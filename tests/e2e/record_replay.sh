@@ -14,7 +14,7 @@ key Escape
 key Escape
 wait_end_panel
 wait_file "$WORK/played.rep"
-kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true; GAME_PID=""
+stop_game
 
 (cd "$GAME" && ./orvanto --timedemo "$WORK/played.rep") >"$WORK/timedemo.txt" || fail "the timedemo of the recording failed"
 grep -q '^worldState -32000$' "$WORK/timedemo.txt" || fail "the recording does not end with the quit: $(tr '\n' ' ' <"$WORK/timedemo.txt")"

@@ -38,4 +38,5 @@ click $((SLOT_CANCEL_X + 77)) $((SLOT_CANCEL_Y + 12))  # CANCEL
 wait_end_panel
 click $((END_X + 111)) $((END_AGAIN_Y + 12))  # CONTINUE
 wait_game_screen
+stop_game  # and the program ends cleanly
 echo "replay win: ok"

@@ -17,6 +17,14 @@
 
 namespace fe {
 
+// The colours the player sees, written out here so that a changed colour in the menu's code
+// fails the tests instead of moving with them.
+constexpr plat::Rgb kLitText = plat::RGB(0xFF, 0xFF, 0x00);      // a lit button or row: yellow
+constexpr plat::Rgb kLitButtonBack = plat::RGB(0x00, 0x00, 0xC0);
+constexpr plat::Rgb kButtonBack = plat::RGB(0x00, 0x00, 0x40);
+constexpr plat::Rgb kSlotRowBack = plat::RGB(0x00, 0x00, 0x80);
+constexpr plat::Rgb kSeeThrough = plat::RGB(0xFF, 0x00, 0x80);  // the key colour of the pictures
+
 struct BeginCall {
   std::string level;
   int16_t levelNr;

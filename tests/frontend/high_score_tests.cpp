@@ -235,7 +235,7 @@ TEST_F(HighScores, TableShowsTheIconOfEachHero) {
   MenuForm& m = Start();
   const plat::Rgb quillonIcon = plat::RGB(1, 2, 3);
   m.icon[1] = plat::Picture(40, 20, quillonIcon);
-  m.icon[1].SetPixel(0, 0, plat::RGB(255, 0, 128));  // the corner colour is see-through
+  m.icon[1].SetPixel(0, 0, fe::kSeeThrough);  // the corner colour is see-through
   Press(6);  // default table: Quillon in row 1, Mr Zarvell (no icon picture here) in row 2
   EXPECT_EQ(m.RealHigh.pic.GetPixel(131, 41), int64_t(quillonIcon));
   EXPECT_EQ(m.RealHigh.pic.GetPixel(130, 40), 0);
@@ -245,7 +245,7 @@ TEST_F(HighScores, TableShowsTheIconOfEachHero) {
   bool yellowHeading = false, yellowBelow = false;
   for (int y = 0; y < m.RealHigh.pic.Height(); ++y)
     for (int x = 0; x < m.RealHigh.pic.Width(); ++x)
-      if (m.RealHigh.pic.GetPixel(x, y) == int64_t(menu::kYellow)) (y < 27 ? yellowHeading : yellowBelow) = true;
+      if (m.RealHigh.pic.GetPixel(x, y) == int64_t(fe::kLitText)) (y < 27 ? yellowHeading : yellowBelow) = true;
   EXPECT_TRUE(yellowHeading);
   EXPECT_FALSE(yellowBelow);
   Press(19);

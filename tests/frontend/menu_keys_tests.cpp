@@ -27,11 +27,12 @@ class MenuKeys : public fe::FrontEnd {
   std::string LitName() const {
     std::vector<std::string> lit;
     for (int i = 0; i < 21; ++i)
-      if (menu->CMD[i].parent->visible && menu->CMD[i].foreColor == menu::kYellow)
+      if (menu->CMD[i].parent->visible && menu->CMD[i].foreColor == fe::kLitText &&
+          menu->CMD[i].backColor == fe::kLitButtonBack)
         lit.push_back("CMD " + std::to_string(i));
     if (menu->HigToner.visible)
       for (int i = 0; i < 10; ++i)
-        if (menu->Topper[i].foreColor == menu::kYellow) lit.push_back("Topper " + std::to_string(i));
+        if (menu->Topper[i].foreColor == fe::kLitText) lit.push_back("Topper " + std::to_string(i));
     if (menu->keyLit == &menu->Tab1) lit.push_back("Tab1");
     if (menu->keyLit == &menu->Tab2) lit.push_back("Tab2");
     if (lit.empty()) return "none";

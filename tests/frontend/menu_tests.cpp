@@ -8,7 +8,13 @@ using fe::FrontEnd;
 
 namespace {
 
-bool Lit(const plat::Label& b) { return b.foreColor == menu::kYellow && b.backColor == menu::kButtonLitBack; }
+// Lit: yellow on #0000C0. A button that is not lit must show its normal white on #000040.
+bool Lit(const plat::Label& b) {
+  if (b.foreColor == fe::kLitText && b.backColor == fe::kLitButtonBack) return true;
+  EXPECT_EQ(b.foreColor, plat::RGB(0xFF, 0xFF, 0xFF)) << "an unlit button's text";
+  EXPECT_EQ(b.backColor, fe::kButtonBack) << "an unlit button's background";
+  return false;
+}
 
 }  // namespace
 
@@ -55,8 +61,8 @@ TEST_F(FrontEnd, ClickSoundsOncePerNewlyLitButtonAndOnlyWithSoundOn) {
   Press(3);  // LOAD GAME
   const plat::Label& row = m.Topper[0];
   MoveTo(row.ScreenLeft() + 1, row.ScreenTop() + 1);
-  EXPECT_EQ(row.foreColor, menu::kYellow);
-  EXPECT_EQ(row.backColor, menu::kRowBack);
+  EXPECT_EQ(row.foreColor, fe::kLitText);
+  EXPECT_EQ(row.backColor, fe::kSlotRowBack);
   EXPECT_EQ(Played("click.wav"), 3);
 }
 

@@ -326,3 +326,34 @@ TEST_F(ProjectileTest, RivalMissilesStayPutWithoutARival) {
 }
 
 }  // namespace
+
+// A hunter hurts by 15 and a shot by 10, each plus a whole random 0..5, times the armour,
+// to the nearest whole point (halves to even).
+TEST_F(ProjectileTest, HuntersAndShotsHurtByTheirBasePlusARandomPart) {
+  struct Case {
+    bool hunter;
+    double random;  // r = int(6 * random)
+    float armour;
+    int health;
+  } cases[] = {
+      {true, 0.0, 1.0f, 85},  {true, 0.99, 1.0f, 80},  {true, 0.5, 0.5f, 91}, {true, 0.0, 0.5f, 92},
+      {false, 0.0, 1.0f, 90}, {false, 0.99, 1.0f, 85}, {false, 0.5, 0.5f, 94},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    form->armourFactor = c.armour;
+    services.random.queue = {c.random};
+    if (c.hunter) {
+      form->hunterX[0] = 930, form->hunterY[0] = 922;  // 4 px from the vehicle after its step
+      form->StepHunters();
+      EXPECT_EQ(form->hunterX[0], -1);
+    } else {
+      form->shotX[0] = 897, form->shotY[0] = 922, form->shotAngle[0] = 0;
+      form->shotHomeX[0] = 5, form->shotHomeY[0] = 5;
+      form->StepShots();
+      EXPECT_EQ(form->shotX[0], -1);
+    }
+    EXPECT_EQ(form->health, c.health) << (c.hunter ? "hunter" : "shot") << " r " << int(6 * c.random) << " armour "
+                                      << c.armour;
+  }
+}

@@ -314,7 +314,10 @@ TEST_F(PadOnScreens, APadDrivesTheMenus) {
   app.AddScreen(&menu);
   trans.ApplyMenuCaptions();
   trans.ShowScreen(menu);
-  auto lit = [&](int i) { return menu.CMD[i].foreColor == menu::kYellow; };
+  // Lit: yellow text on #0000C0.
+  auto lit = [&](int i) {
+    return menu.CMD[i].foreColor == plat::RGB(0xFF, 0xFF, 0x00) && menu.CMD[i].backColor == plat::RGB(0x00, 0x00, 0xC0);
+  };
 
   Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   EXPECT_TRUE(lit(4));  // NEW GAME

@@ -18,9 +18,11 @@ class EveryWorld : public ::testing::TestWithParam<Case> {};
 TEST_P(EveryWorld, IsWon) {
   const Case c = GetParam();
   pilot::RunOptions options;
-  options.gameDir = pilot::FindGameDir(ORVANTO_GAME_DIR, ORVANTO_FALLBACK_GAME_DIR);
-  const std::string file = options.gameDir + "world" + std::to_string(c.world) + ".wld";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " has not been made";
+  // This build's own game folder, and nothing else: a world or the collision masks missing
+  // there is a fault of the build, never a reason to fly another build's worlds.
+  options.gameDir = ORVANTO_GAME_DIR;
+  for (const std::string& name : {"world" + std::to_string(c.world) + ".wld", std::string("zwart.ini")})
+    ASSERT_TRUE(std::filesystem::exists(options.gameDir + name)) << options.gameDir + name << " has not been made";
   const pilot::RunResult r = pilot::PlayWorld(c.world, c.hero, options);
   ASSERT_TRUE(r.loaded);
   EXPECT_TRUE(r.won) << "world " << c.world << " hero " << c.hero << ": " << r.reason << " after " << r.seconds

@@ -257,6 +257,28 @@ TEST_F(AppFixture, RunWaitsForTimersUntilQuit) {
   EXPECT_EQ(app.Frame().GetPixel(0, 0), int64_t(RGB(0, 20, 0)));
 }
 
+// On a step clock the loop never waits: it steps the clock to the next timer, so a minute of
+// frames takes no real time and every frame comes exactly on its grid.
+TEST(StepClockLoop, StepsToEachTimerInsteadOfWaiting) {
+  StepClock clock(100.0);
+  App app;
+  AppOptions o;
+  o.headless = true;
+  o.forceWidth = 320;
+  o.forceHeight = 200;
+  o.clock = &clock;
+  ASSERT_TRUE(app.Init(o));
+  std::vector<double> frames;
+  app.AddTimer(0.04, [&] { frames.push_back(clock.Now()); });
+  app.AddTimer(60.0, [&] { app.Quit(); });
+  const auto start = std::chrono::steady_clock::now();
+  app.Run();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ASSERT_EQ(frames.size(), 1500u);  // 60 s of 25 frames a second (the quit comes with the last)
+  for (size_t i = 0; i < frames.size(); ++i) ASSERT_NEAR(frames[i], 100.0 + 0.04 * double(i + 1), 1e-6) << i;
+  EXPECT_NEAR(clock.Now(), 160.0, 1e-6);
+}
+
 // Without a window the input box answers with the proposal and the error box goes to stderr.
 TEST_F(AppFixture, DialogsWithoutAWindowDoNotBlock) {
   auto dialogs = MakeDialogs(app);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -125,7 +126,8 @@ TEST(DummyAudio, HandlesDuplicatesAndMissingFiles) {
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   Audio a = MakeAudio(false);
-  if (a.effects->Init() != 1) GTEST_SKIP() << "no audio device, not even the dummy one";
+  // SDL always has its dummy driver: a device that does not open is a fault, never a skip.
+  ASSERT_EQ(a.effects->Init(), 1) << "the dummy audio device did not open";
   int32_t h = a.effects->Load(wav);
   EXPECT_GT(h, 0);
   int32_t d = a.effects->Duplicate(h);
@@ -225,36 +227,46 @@ TEST(FolderTest, ProgramFolderEndsInASlash) {
   EXPECT_FALSE(FileExists(f + "no-such-file.ini"));
 }
 
-// A stand-in browser that copies the document it is given to a known place.
+// A stand-in browser that copies the document it is given to a known place and notes its path;
+// the cache folder is the fixture's own.
 struct ShellFixture : ::testing::Test {
-  std::string dir, help, script, copy;
-  std::string savedBrowser;
-  bool hadBrowser = false;
+  std::string dir, help, script, copy, given, cache;
+  std::string savedBrowser, savedCache;
+  bool hadBrowser = false, hadCache = false;
   void SetUp() override {
     dir = ::testing::TempDir() + "/shell_" + std::to_string(getpid());
     mkdir(dir.c_str(), 0700);
     help = dir + "/orvanto.hlp";
     script = dir + "/fake browser.sh";
     copy = dir + "/opened.html";
+    given = dir + "/opened.path";
+    cache = dir + "/cache";
     std::ofstream(help) << "<html><body>How to play</body></html>";
-    std::ofstream(script) << "#!/bin/sh\ncase \"$1\" in *.html) cp \"$1\" '" << copy << "' ;; esac\n";
+    std::ofstream(script) << "#!/bin/sh\ncase \"$1\" in *.html) cp \"$1\" '" << copy << "'; printf %s \"$1\" >'" << given
+                          << "' ;; esac\n";
     chmod(script.c_str(), 0755);
-    if (const char* b = std::getenv("BROWSER")) {
-      hadBrowser = true;
-      savedBrowser = b;
-    }
+    if (const char* b = std::getenv("BROWSER")) hadBrowser = true, savedBrowser = b;
+    if (const char* c = std::getenv("XDG_CACHE_HOME")) hadCache = true, savedCache = c;
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
   }
   void TearDown() override {
     if (hadBrowser)
       setenv("BROWSER", savedBrowser.c_str(), 1);
     else
       unsetenv("BROWSER");
-    for (const auto& f : {help, script, copy}) std::remove(f.c_str());
-    rmdir(dir.c_str());
+    if (hadCache)
+      setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
+    else
+      unsetenv("XDG_CACHE_HOME");
+    std::filesystem::remove_all(dir);
   }
   bool WaitForCopy() {
-    for (int i = 0; i < 200 && !FileExists(copy); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return FileExists(copy);
+    for (int i = 0; i < 200 && !FileExists(given); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return FileExists(given);
+  }
+  std::string Read(const std::string& path) {
+    auto bytes = ReadFileBytes(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : "(none)";
   }
 };
 
@@ -262,9 +274,18 @@ TEST_F(ShellFixture, OpensTheDocumentAsHtmlInTheBrowser) {
   setenv("BROWSER", script.c_str(), 1);
   EXPECT_GT(ShellOpen(help), 32);
   ASSERT_TRUE(WaitForCopy());
-  auto bytes = ReadFileBytes(copy);
-  ASSERT_TRUE(bytes);
-  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "<html><body>How to play</body></html>");
+  EXPECT_EQ(Read(copy), "<html><body>How to play</body></html>");
+  // The one copy of the user's cache folder, replaced by the next document opened.
+  const std::string one = cache + "/orvanto/help.html";
+  EXPECT_EQ(Read(given), one);
+  std::remove(given.c_str());
+  std::ofstream(dir + "/norvanto.hlp") << "<html><body>Hoe te spelen</body></html>";
+  EXPECT_GT(ShellOpen(dir + "/norvanto.hlp"), 32);
+  ASSERT_TRUE(WaitForCopy());
+  EXPECT_EQ(Read(given), one);
+  EXPECT_EQ(Read(one), "<html><body>Hoe te spelen</body></html>");
+  using Entries = std::filesystem::directory_iterator;
+  EXPECT_EQ(std::distance(Entries(cache + "/orvanto"), Entries()), 1);
 }
 
 TEST_F(ShellFixture, MissingFileOrBrowserIsAFailure) {
@@ -279,6 +300,12 @@ TEST_F(ShellFixture, MissingFileOrBrowserIsAFailure) {
   setenv("BROWSER", failing.c_str(), 1);
   EXPECT_LE(ShellOpen(help), 32);
   std::remove(failing.c_str());
+  // No cache folder to hold the copy (a file stands where it would be made).
+  setenv("BROWSER", script.c_str(), 1);
+  std::ofstream(dir + "/not-a-folder") << "x";
+  setenv("XDG_CACHE_HOME", (dir + "/not-a-folder").c_str(), 1);
+  EXPECT_LE(ShellOpen(help), 32);
+  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
   // A file name with shell syntax is only ever a file name.
   std::string odd = dir + "/x; touch pwned.hlp";
   std::ofstream(odd) << "x";

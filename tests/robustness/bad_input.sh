@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The real program on damaged data: each case copies the game folder, damages one thing,
-# starts the game headless straight into world 1 and expects a normal exit (code 0, no
-# sanitizer report). The cases run in parallel.
+# starts the game headless straight into world 1 for 75 frames and expects a normal exit
+# (code 0, no sanitizer report). The frames run on a step clock with no pacing
+# (--frames), so a case takes only the machine's time for them; the cases run side by side,
+# one for each core.
 # Usage: bad_input.sh GAME_DIR [PROGRAM]      (PROGRAM defaults to GAME_DIR/orvanto)
+#        bad_input.sh --env-game PROGRAM       (GAME_DIR from $ORVANTO_GAME_DIR: a build without
+#                                               data of its own, the sanitizer build)
 #        bad_input.sh --list GAME_DIR          (print the cases)
 set -euo pipefail
 
-seconds=3
+frames=75
 here=$(cd "$(dirname "$0")" && pwd)
 
 # ---- The cases, one a line: KIND ARGUMENT
@@ -136,7 +140,7 @@ run_case() {
   fi
   local status=0
   (cd "$dir" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
-     timeout 60 ./orvanto --headless --world 1 --seconds "$seconds") >"$dir.log" 2>&1 || status=$?
+     timeout 120 ./orvanto --headless --world 1 --frames "$frames") >"$dir.log" 2>&1 || status=$?
   local report=""
   grep -qE 'runtime error:|AddressSanitizer|UndefinedBehaviorSanitizer|LeakSanitizer' "$dir.log" && report=" (sanitizer report)"
   if [ "$status" = 0 ] && [ -z "$report" ]; then
@@ -159,7 +163,11 @@ if [ "${1:-}" = --list ]; then
   exit 0
 fi
 
+if [ "${1:-}" = --env-game ]; then
+  set -- "${ORVANTO_GAME_DIR:?set ORVANTO_GAME_DIR to a game folder with the made data}" "${2:?usage: bad_input.sh --env-game PROGRAM}"
+fi
 game=$(cd "${1:?usage: bad_input.sh GAME_DIR [PROGRAM]}" && pwd)
+[ -f "$game/world1.wld" ] || { echo "FAIL: $game holds no made data (no world1.wld)"; exit 1; }
 program=$(realpath "${2:-$game/orvanto}")
 work=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo /tmp)/orvanto-bad-input-XXXXXX")
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
@@ -170,8 +178,7 @@ cp "$program" "$work/base/orvanto"
 
 list_cases "$game" | awk '{ print NR " " $0 }' >"$work/cases"
 total=$(wc -l <"$work/cases")
-jobs=${BAD_INPUT_JOBS:-$(( $(nproc) * 3 ))}
-# Each case mostly waits for the game's timer, so many run at once.
+jobs=${BAD_INPUT_JOBS:-$(nproc)}
 xargs -P "$jobs" -d '\n' -n 1 bash "$0" --case "$work" <"$work/cases" >"$work/results" || true
 failed=$(grep -c '^FAIL' "$work/results" || true)
 passed=$(grep -c '^ok' "$work/results" || true)

@@ -35,9 +35,11 @@ done
 # Desktop entry, metainfo, manual page and icon.
 desktop=$prefix/share/applications/orvanto.desktop
 [ -f "$desktop" ] || fail "no share/applications/orvanto.desktop"
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$desktop" || fail "desktop-file-validate"
-fi
+# The validators are part of the set-up (scripts/setup.sh): missing, they fail the test.
+for tool in desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (run scripts/setup.sh)"
+done
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=orvanto' "$desktop" || fail "the desktop entry does not start orvanto"
 # Its second action opens the world editor.
 grep -qx 'Actions=edit;' "$desktop" && grep -qx '\[Desktop Action edit\]' "$desktop" &&
@@ -45,9 +47,7 @@ grep -qx 'Actions=edit;' "$desktop" && grep -qx '\[Desktop Action edit\]' "$desk
   fail "the desktop entry has no action for the world editor"
 metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml 2>/dev/null | head -n 1)
 [ -n "$metainfo" ] || fail "no share/metainfo/*.metainfo.xml"
-if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; fail "appstreamcli validate"; }
-fi
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; fail "appstreamcli validate"; }
 grep -q 'orvanto.desktop' "$metainfo" || fail "the metainfo does not name the desktop entry"
 # One version everywhere: the program's and the AppStream file's latest release.
 version=$("$prefix/games/orvanto" --version | sed -n 's/^orvanto //p')

@@ -1,6 +1,7 @@
 // orvanto_soak FRAMES [SEED]: plays random input over random worlds for FRAMES frames on a
 // frame clock, starting the next world whenever one ends, and prints the resident memory at
 // the start and at the end. The game folder comes from ORVANTO_GAME_DIR, else the build's.
+// Every world must load: a folder without the made worlds fails instead of playing nothing.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -54,13 +55,25 @@ int main(int argc, char** argv) {
   form1.Load();
   Dice dice{seed * 2654435761u + 1};
   long worlds = 0;
+  bool unreadable = false;
   auto startWorld = [&] {
     int world = int(dice.Next() % 18) + 1;
-    form1.Begin(folder + "world" + std::to_string(world) + ".wld", int16_t(world), uint8_t(dice.Next() % 2), 0, 0);
+    const std::string file = folder + "world" + std::to_string(world) + ".wld";
+    form1.Begin(file, int16_t(world), uint8_t(dice.Next() % 2), 0, 0);
+    // A world that loaded starts in play; one that could not be read starts among the end states.
+    if (!InPlay(form1.worldState)) {
+      std::fprintf(stderr, "soak: %s did not load (worldState %d)\n", file.c_str(), form1.worldState);
+      unreadable = true;
+    }
     trans.ShowScreen(form1);
     ++worlds;
   };
+  auto cleanUp = [&] {
+    std::remove((trans.dataFolder + "tempfile.tmp").c_str());
+    std::remove(trans.dataFolder.c_str());
+  };
   startWorld();
+  if (unreadable) return cleanUp(), 1;
   long before = ResidentKiB();
   const int keys[] = {37, 38, 39, 32, 80, 27};
   for (long n = 0; n < frames; ++n) {
@@ -73,11 +86,11 @@ int main(int argc, char** argv) {
     ++clock.frame;
     form1.FrameTick();
     if (!trans.ScreenShown(form1)) startWorld();
+    if (unreadable) return cleanUp(), 1;
   }
   long after = ResidentKiB();
   std::printf("frames %ld\nworlds %ld\nresident_start_kib %ld\nresident_end_kib %ld\n", frames, worlds, before, after);
-  std::remove((trans.dataFolder + "tempfile.tmp").c_str());
-  std::remove(trans.dataFolder.c_str());
+  cleanUp();
 #if defined(__SANITIZE_ADDRESS__)
   // The address sanitizer holds freed blocks in quarantine, so the resident size grows by
   // design; LeakSanitizer checks for leaks when the program ends.

@@ -13,6 +13,8 @@
 
 namespace plat {
 
+class Clock;
+
 // Windows virtual key codes, as the game's handlers expect them.
 namespace vk {
 constexpr int Back = 8, Tab = 9, Enter = 13, Shift = 16, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39,
@@ -54,6 +56,9 @@ struct AppOptions {
   bool windowed = false;                // start in a 1024 x 768 window instead of full screen
   int forceWidth = 0, forceHeight = 0;  // logical size override (tests); 0 = from the display
   bool accelerated = false;             // present through SDL's accelerated framebuffer
+  // The loop's time, for timers and waits; null for real time. With a StepClock the loop runs
+  // unpaced: instead of waiting for the next timer it steps the clock there.
+  Clock* clock = nullptr;
 };
 
 class App {

@@ -27,6 +27,13 @@ bool ReplaceFile(const std::string& path, const Bytes& data);
 
 bool RemoveFile(const std::string& path);
 
+// Makes the folder and every missing folder above it; true when it exists afterwards.
+bool MakeFolders(const std::string& path);
+
+// A base folder of the user's: $VARIABLE when it is an absolute path, else $HOME/underHome
+// (HOME absolute too), else empty. UserFolder("XDG_CACHE_HOME", ".cache") is ~/.cache.
+std::string UserFolder(const char* variable, const char* underHome);
+
 // Little-endian readers over a byte buffer; a read past the end fails and leaves the value.
 class Reader {
  public:

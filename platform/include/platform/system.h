@@ -28,6 +28,18 @@ class Random {
 std::unique_ptr<Clock> MakeSystemClock();
 std::unique_ptr<Random> MakeRandom(Clock& clock);  // a small fast generator, reseeded from `clock`
 
+// A clock that moves only when it is slept: a run on it goes as fast as the machine allows,
+// and the same on any machine.
+class StepClock : public Clock {
+ public:
+  explicit StepClock(double start) : now_(start) {}
+  double Now() override { return now_; }
+  void Sleep(double seconds) override { if (seconds > 0) now_ += seconds; }
+
+ private:
+  double now_;
+};
+
 // Front-end waves played by file name on one channel: asynchronous cuts the previous one,
 // synchronous waits until it ends. A file that is missing or cannot be played sounds a short
 // default tone instead.
@@ -89,10 +101,11 @@ class Dialogs {
 std::unique_ptr<Dialogs> MakeDialogs(App& app);
 
 // The desktop's open operation: shows a document in the user's browser ($BROWSER, else
-// xdg-open). The document is copied to a private temporary .html file first, since the help
-// files are HTML under another name. Returns a value above 32 on success, 32 or less on
-// failure: a missing file, no launcher, or a launcher that exits at once
-// with an error (xdg-open finding no browser).
+// xdg-open). The document is copied first to help.html in the user's cache folder
+// ($XDG_CACHE_HOME/orvanto/), one copy replaced at each opening and removed when the program
+// ends, since the help files are HTML under another name. Returns a value above 32 on
+// success, 32 or less on failure: a missing file, no cache folder, no launcher, or a
+// launcher that exits at once with an error (xdg-open finding no browser).
 int ShellOpen(const std::string& path);
 // Whether the programs ShellOpen starts may write to the game's terminal (--verbose); by
 // default their output goes nowhere.
