@@ -12,6 +12,7 @@
 #include "game/replay.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "platform/prefs.h"
 #include "platform/system.h"
 #include "shell/lifecycle.h"
 #include "shell/trans.h"
@@ -25,6 +26,7 @@ struct Args {
   int world = 0, hero = 0;
   double seconds = 0;  // headless runs stop after this long (0 = run until EXIT)
   std::string record, replay, timedemo;
+  std::string scale;  // --scale, over the settings file's `scale`
 };
 
 void Usage() {
@@ -32,7 +34,9 @@ void Usage() {
       "usage: orvanto [options]\n"
       "  --world N      start world N (1..18) straight away, skipping the story and menu\n"
       "  --hero H       with --world: 0 for Mr Zarvell, 1 for Quillon\n"
-      "  --windowed     start in a 1024x768 window (F11 or Alt+Enter toggles)\n"
+      "  --windowed     start in a window (F11 or Alt+Enter toggles)\n"
+      "  --scale S      fill (the default: the screen filled, sharp at halves), sharp (whole\n"
+      "                 factors only) or a whole factor 1..8; also `scale` in the settings file\n"
       "  --headless     no window and no sound (tests); use with --seconds\n"
       "  --seconds S    quit after S seconds\n"
       "  --silent       no sound device\n"
@@ -43,6 +47,7 @@ void Usage() {
 }
 
 bool Parse(int argc, char** argv, Args& a) {
+  plat::ScaleChoice scaleChoice;
   for (int i = 1; i < argc; ++i) {
     std::string s = argv[i];
     auto next = [&](double& v) {
@@ -54,6 +59,7 @@ bool Parse(int argc, char** argv, Args& a) {
     double v = 0;
     if (s == "--headless") a.headless = a.silent = true;
     else if (s == "--windowed") a.windowed = true;
+    else if (s == "--scale" && i + 1 < argc && plat::ParseScaleChoice(argv[i + 1], scaleChoice)) a.scale = argv[++i];
     else if (s == "--silent") a.silent = true;
     else if (s == "--world" && next(v) && v >= 1 && v <= 99) a.world = int(v);
     else if (s == "--hero" && next(v) && (v == 0 || v == 1)) a.hero = int(v);
@@ -71,6 +77,22 @@ std::optional<Replay> ReadReplay(const std::string& path) {
   auto replay = bytes ? Replay::Parse(*bytes) : std::nullopt;
   if (!replay) std::fprintf(stderr, "orvanto: %s is not a replay this version can play\n", path.c_str());
   return replay;
+}
+
+// The display choice: the command line's, else the settings file's, else fill.
+plat::ScaleChoice DisplayScale(const std::string& fromArgs) {
+  plat::ScaleChoice choice;
+  if (!fromArgs.empty()) {
+    plat::ParseScaleChoice(fromArgs, choice);
+    return choice;
+  }
+  plat::Prefs prefs;
+  const std::string path = plat::Prefs::DefaultPath();
+  prefs.Load(path);
+  if (prefs.Has("scale") && !plat::ParseScaleChoice(prefs.Get("scale"), choice))
+    std::fprintf(stderr, "orvanto: %s: scale = %s is not fill, sharp or 1..8; fill is used\n", path.c_str(),
+                 prefs.Get("scale").c_str());
+  return choice;
 }
 
 std::string WorldFile(const Trans& trans, int world) { return trans.appFolder + "world" + std::to_string(world) + ".wld"; }
@@ -114,6 +136,7 @@ int main(int argc, char** argv) {
   plat::AppOptions options;
   options.headless = args.headless;
   options.windowed = args.windowed;
+  options.scale = DisplayScale(args.scale);
   if (!app.Init(options)) {
     std::fprintf(stderr, "orvanto: no display could be opened\n");
     return 1;

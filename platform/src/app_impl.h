@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "scaler.h"
 
 namespace plat {
 
-// The size of the window mode, in logical pixels.
-constexpr int kWindowedW = 1024, kWindowedH = 768;
 // The colour of the pointer picture that shows what lies under it.
 constexpr Rgb kCursorKey = RGB(255, 0, 128);
 
@@ -35,8 +34,10 @@ struct App::Impl {
   AppOptions options;
   bool videoUp = false;
   SDL_Window* window = nullptr;
-  int logicalW = 1024, logicalH = 768, scale = 1;
+  int logicalW = 1024, logicalH = 768;
+  double scale = 1;  // physical pixels per logical pixel, now
   bool fullscreen = false;
+  bool refitOnFrame = false;  // the window was placed before its frame was known
 
   std::vector<Screen*> screens;  // back to front
   Screen* active = nullptr;      // the screen that last got Activate
@@ -63,12 +64,13 @@ struct App::Impl {
   // Where the logical frame sits in the window surface.
   int viewX = 0, viewY = 0, viewW = 1024, viewH = 768;
   int windowW = 0, windowH = 0;  // the window size the view was last computed for
+  SharpScaler scaler;
 
   int cursorCount = 0;
   SDL_Cursor* cursor = nullptr;
   SDL_Surface* cursorSurface = nullptr;
   Picture cursorArrow;
-  int cursorScale = 0;  // the scale the cursor was made for (0: not made)
+  int cursorScale = 0;  // the width the cursor was made at (0: not made)
   int mouseX = 0, mouseY = 0;
 
   // While set, a modal dialog takes every event instead of the screens.
@@ -80,15 +82,21 @@ struct App::Impl {
   void Handle(App& app, const SDL_Event& e);
   void CheckActivate();
   void ComputeView();
+  // Sizes and places the window mode's window on the desktop's work area.
+  void PlaceWindow();
   void UpdateCursor();
   void ToWindow(const Picture& pic, bool full);
+  // Draws the logical rectangle (x, y, w, h) of the frame at the view's scale onto the window
+  // surface, and adds the window rectangle it touched to `out`.
+  void ScaleToWindow(SDL_Surface* ws, int x, int y, int w, int h, std::vector<SDL_Rect>* out);
   // Sends the parts of frame's rectangle (x, y, w, h) that differ from what the window shows
   // (scratch, or the window surface itself when it mirrors the frame) to the window.
   void ChangesToWindow(int x, int y, int w, int h);
   // The window surface holds the frame 1:1 in the frame's own pixel format, so the old pixels
   // can be read from it and no scratch copy is needed.
   bool WindowMirrorsFrame() const;
-  void WindowToLogical(int wx, int wy, int& lx, int& ly) const;
+  // False over the black bars around the picture.
+  bool WindowToLogical(int wx, int wy, int& lx, int& ly) const;
   double NextDeadline() const;  // steady seconds, or a large value when no timer runs
   // Waits for one event (handled through Handle) no longer than `seconds`.
   void WaitEvents(App& app, double seconds);
