@@ -59,10 +59,12 @@ double WindowScale(int lw, int lh, int aw, int ah, const ScaleChoice& choice) {
   if (lw <= 0 || lh <= 0 || aw <= 0 || ah <= 0) return 1.0;
   const double fit = std::min(double(aw) / lw, double(ah) / lh);
   if (fit < 1.0) return fit;
-  if (choice.mode == ScaleChoice::Mode::Fill) return std::floor(fit * 2.0) / 2.0;
-  double k = std::floor(fit);
-  if (choice.mode == ScaleChoice::Mode::Whole) k = std::min(k, double(std::max(1, choice.factor)));
-  return k;
+  const double step = choice.mode == ScaleChoice::Mode::Fill ? 0.5 : 1.0;
+  double s = std::floor(fit / step) * step;
+  if (choice.mode == ScaleChoice::Mode::Whole) s = std::min(s, double(std::max(1, choice.factor)));
+  // A window that covers the whole area would look like full screen: one step smaller.
+  if (lw * s >= aw && lh * s >= ah && s - step >= 1.0) s -= step;
+  return s;
 }
 
 View FitView(int lw, int lh, int ww, int wh, const ScaleChoice& choice) {
@@ -143,10 +145,12 @@ void App::ToggleFullscreen() {
   if (!m.window) return;
   m.fullscreen = !m.fullscreen;
   if (m.fullscreen) {
-    // Move to the display's corner first: without a window manager nobody else would.
+    // Cover the display first: without a window manager nobody else would.
     SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m.window)), &bounds) == 0)
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m.window)), &bounds) == 0) {
       SDL_SetWindowPosition(m.window, bounds.x, bounds.y);
+      SDL_SetWindowSize(m.window, bounds.w, bounds.h);
+    }
     SDL_SetWindowFullscreen(m.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     m.refitOnFrame = false;
   } else {

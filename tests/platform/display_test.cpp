@@ -93,14 +93,16 @@ TEST(WindowScale, LargestThatFitsTheWorkAreaNeverLarger) {
     double want;
   } cases[] = {
       {1280, 720, 1920, 1052, kFill, 1.0},     // a 1920 x 1080 desktop with a panel and a title bar
-      {1280, 720, 1920, 1080, kFill, 1.5},     // exactly the display, no window manager
+      {1280, 720, 1920, 1080, kFill, 1.0},     // no window manager: 1.5 would cover it all
+      {1280, 720, 3840, 2160, kSharp, 2.0},    // the same at 3840 x 2160
       {1280, 720, 1920, 1080, kSharp, 1.0},    // whole factors only
       {1280, 720, 3840, 2130, kFill, 2.5},     // 3840 x 2160 less a title bar
       {1280, 720, 3840, 2130, kSharp, 2.0},    //
       {1280, 720, 3840, 2130, Whole(1), 1.0},  // the forced factor is the most
       {800, 600, 800, 570, kFill, 0.95},       // 800 x 600 with a title bar: shrunk to fit
       {800, 600, 800, 570, kSharp, 0.95},      //
-      {1024, 768, 1024, 768, kSharp, 1.0},     //
+      {1024, 768, 1024, 768, kSharp, 1.0},     // as large as the display, never larger
+      {1280, 720, 1920, 1200, kFill, 1.5},     // 1.5 leaves room above and below
   };
   for (const auto& c : cases) {
     double s = WindowScale(c.lw, c.lh, c.aw, c.ah, c.choice);

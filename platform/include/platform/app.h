@@ -66,8 +66,9 @@ struct LogicalScreen {
 // is smaller), at the scale the choice allows.
 LogicalScreen ChooseLogicalScreen(int displayWidth, int displayHeight, const ScaleChoice& choice);
 // The scale of the window mode: the largest the choice allows (whole factors, or halves for
-// fill) at which the logical screen fits the area; below 1 only when even 1 does not fit, and
-// then exactly what fits.
+// fill) at which the logical screen fits the area, one step less when that would cover the
+// whole area (a window as large as the desktop would look like full screen); below 1 only when
+// even 1 does not fit, and then exactly what fits.
 double WindowScale(int logicalWidth, int logicalHeight, int areaWidth, int areaHeight, const ScaleChoice& choice);
 
 // Where the logical screen sits in a window of the given size: the largest picture the choice
