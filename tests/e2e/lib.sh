@@ -41,9 +41,11 @@ copy_game() {
   GAME="$WORK/game"
 }
 
-# The program's own settings file lives in the test's folder, never the user's.
+# The program's own settings come from the test's folder, never from the machine's.
+export XDG_CONFIG_HOME="$WORK/config"
+
 launch() {
-  (cd "$GAME" && XDG_CONFIG_HOME="$WORK/config" SDL_AUDIODRIVER=dummy exec ./orvanto "$@" >"$WORK/game.log" 2>&1) &
+  (cd "$GAME" && SDL_AUDIODRIVER=dummy exec ./orvanto "$@" >"$WORK/game.log" 2>&1) &
   GAME_PID=$!
   # A loaded machine (the whole suite side by side) can take a while to bring the window up.
   local end=$((SECONDS + 30))

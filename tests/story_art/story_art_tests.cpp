@@ -6,6 +6,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,7 +140,7 @@ TEST(StoryPictures, NothingOfAnEarlierSceneIsLeftOnTheScreen) {
   struct Over { const char* later; const char* earlier; };
   for (Over o : {Over{"toothbrush.gif", "palace.gif"}, Over{"bed.gif", "toothbrush.gif"},
                  Over{"palace.gif", "bed.gif"}, Over{"0in.gif", "1in.gif"}, Over{"1in.gif", "0in.gif"},
-                 Over{"inorvanto.gif", "loser.gif"}}) {
+                 Over{"inorvanto.gif", "loser.gif"}, Over{"loser.gif", "inorvanto.gif"}}) {
     Picture later, earlier;
     ASSERT_TRUE(Load(o.later, later) && Load(o.earlier, earlier)) << o.later << " " << o.earlier;
     EXPECT_GE(later.w, earlier.w) << o.later << " over " << o.earlier;
@@ -182,3 +187,33 @@ TEST(StoryPictures, StarPictureWrapsWithoutSeam) {
 }
 
 }  // namespace
+
+// The pictures are the same files in both languages, so any lettering in them must read the
+// same in Dutch and in English: names, "UFO", a price, symbols and sound shapes, no sentences.
+TEST(StoryPictures, LetteringReadsInBothLanguages) {
+  const std::set<std::string> kBoth = {"VOVAD", "EXPRESS", "CONTACT", "UFO!", "?", "$0.99", "Zzz", "0%", "\u2665"};
+  const std::regex text("<text[^>]*>([^<]*)</text>");
+  int seen = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(ORVANTO_STORY_SOURCES)) {
+    if (entry.path().extension() != ".svg") continue;
+    std::ifstream in(entry.path());
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string svg = all.str();
+    for (std::sregex_iterator m(svg.begin(), svg.end(), text), end; m != end; ++m, ++seen)
+      EXPECT_TRUE(kBoth.count((*m)[1].str())) << entry.path().filename().string() << ": \"" << (*m)[1].str() << "\"";
+  }
+  EXPECT_GT(seen, 0);
+}
+
+// The caption's top is 140 below the middle of the screen: a picture painted in the middle
+// must be at most 280 high or the caption covers its bottom. Only hip.gif is taller, and it
+// stands on the caption line instead.
+TEST(StoryPictures, CentredPicturesEndAboveTheCaption) {
+  for (const char* name : kAllPictures) {
+    if (std::string(name) == "hip.gif") continue;
+    Picture p;
+    ASSERT_TRUE(Load(name, p)) << name;
+    EXPECT_LE(p.h, 280) << name;
+  }
+}

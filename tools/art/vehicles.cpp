@@ -26,6 +26,13 @@ imgio::Image Icon(const std::string& svg) {
   auto at = s.find(box);
   if (at == std::string::npos) throw std::runtime_error("vehicle drawing has an unexpected view box");
   s.replace(at, box.size(), "viewBox=\"-27 -23 54 46\"");
+  // The icon flies to the left, nose first: in the story the second hero's vehicle heads home
+  // to the Earth on its left, and in the high-score table it reads as well either way.
+  const auto open = s.find('>', at) + 1;
+  const auto close = s.rfind("</svg>");
+  if (close == std::string::npos || close < open) throw std::runtime_error("vehicle drawing is not closed");
+  s.insert(close, "</g>");
+  s.insert(open, "<g transform=\"scale(-1,1)\">");
   imgio::Image img = imgio::RenderSvg(s, 30, 26);
   // Cut hard like the frames: the icon is also drawn with black see-through, where a soft
   // edge would leave a dark fringe.
