@@ -2,7 +2,8 @@
 # A 1920x1080 display shows the logical screen 1280x720 at 1.5. The main menu's buttons act at
 # their scaled places, to their last pixel row and column and not one pixel further; the map
 # view is at least 640 px tall on the screen; F11 and Alt+Enter give a window inside the screen
-# and back to the full picture, without a window manager and with one.
+# and back to the full picture, without a window manager and with one; a resized window shows
+# the same layout with black bars that hit nothing.
 source "$(dirname "$0")/lib.sh"
 start_display 1920x1080
 copy_game
@@ -68,7 +69,36 @@ toggle_round alt+Return
 kill "$GAME_PID"
 wait "$GAME_PID" 2>/dev/null || true
 
+# A window the player resizes: the picture keeps its layout and fits with black bars, which
+# hit nothing (a click anywhere on the picture leaves the intro, one on a bar must not).
+launch --windowed
+wait_window_size 1280 720
+W=$(game_window)
+xdotool windowmove "$W" 0 0 windowsize "$W" 1280 1000
+wait_window_size 1280 1000
+read -r WX WY WW WH < <(window_geometry "$W")
+# The picture is 1280 x 720 at 1, from row 140.
+wait_for 15 eval '[ "$(count_lit $WX $((WY + 140)) 1280 720)" -gt 20000 ]' || fail "the intro shows nothing in the resized window"
+[ "$(count_lit $WX $WY 1280 140)" = 0 ] && [ "$(count_lit $WX $((WY + 860)) 1280 140)" = 0 ] || fail "the bars above and below the picture are not black"
+click $((WX + 640)) $((WY + 70))
+click $((WX + 640)) $((WY + 930))
+sleep 1
+shot
+is_button $((WX + M_X)) $((WY + 140 + M_NEW)) 155 && fail "a click on a black bar left the intro"
+click $((WX + 640)) $((WY + 145))
+wait_button $((WX + M_X)) $((WY + 140 + M_NEW)) 155 "NEW GAME (a click on the picture's top rows left the intro)" 5
+# Smaller than the logical screen: 1000 x 1000 shows it 1000 x 563 from row 218.
+xdotool windowsize "$W" 1000 1000
+wait_window_size 1000 1000
+q() { echo $(((2 * $1 + 1) * 1000 / 2560)); }
+wait_pixel $((WX + $(q $((M_X + 8))))) $((WY + 218 + $(q $((M_NEW + 8))))) $BUTTON_BACK 5 "(NEW GAME in the 1000 x 1000 window)"
+click $((WX + $(q $((M_X + 77))))) $((WY + 218 + $(q $((M_OPT + 12)))))
+wait_pixel $((WX + $(q 568))) $((WY + 218 + $(q 316))) $BUTTON_BACK 5 "(OPTIONS clicked in the 1000 x 1000 window)"
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null || true
+
 start_wm
 in_world
 toggle_round F11
+toggle_round alt+Return
 echo "display_1080: ok"
