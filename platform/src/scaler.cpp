@@ -50,6 +50,10 @@ inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
   return rb | g;
 }
 
+// The even blend (w = 128) of Mix, exactly: per channel (a + b) / 2 rounded down, without
+// multiplications (halves, the common case, blend evenly; this loop vectorises).
+inline uint32_t Half(uint32_t a, uint32_t b) { return ((a & b) + (((a ^ b) & 0xFEFEFEu) >> 1)) & 0xFFFFFFu; }
+
 // The first destination pixel whose tap reaches source pixel `from` or later, and the first
 // one past those that reach source pixels before `to`.
 void Span(const std::vector<SharpScaler::Tap>& taps, int from, int to, int& d0, int& d1) {
@@ -95,7 +99,9 @@ void SharpScaler::Draw(const uint32_t* src, int srcPitch, uint32_t* dst, int dst
     uint32_t* out = rows[s];
     for (int d = 0; d < r.w; ++d) {
       const Tap t = xt[d];
-      out[d] = t.weight ? Mix(in[t.index], in[t.index + 1], uint32_t(t.weight)) : in[t.index];
+      out[d] = t.weight == 0     ? in[t.index]
+               : t.weight == 128 ? Half(in[t.index], in[t.index + 1])
+                                 : Mix(in[t.index], in[t.index + 1], uint32_t(t.weight));
     }
     held[s] = i;
     return out;
@@ -110,7 +116,10 @@ void SharpScaler::Draw(const uint32_t* src, int srcPitch, uint32_t* dst, int dst
     }
     const int keep = a == rows[0] ? 0 : 1;
     const uint32_t* b = across(t.index + 1, keep);
-    for (int d = 0; d < r.w; ++d) out[d] = Mix(a[d], b[d], uint32_t(t.weight));
+    if (t.weight == 128)
+      for (int d = 0; d < r.w; ++d) out[d] = Half(a[d], b[d]);
+    else
+      for (int d = 0; d < r.w; ++d) out[d] = Mix(a[d], b[d], uint32_t(t.weight));
   }
 }
 
