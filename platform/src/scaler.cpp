@@ -38,6 +38,12 @@ void SharpScaler::Prepare(int lw, int lh, int vw, int vh) {
   lh_ = lh;
   xs_ = SharpTaps(lw, vw);
   ys_ = SharpTaps(lh, vh);
+  colIndex_.resize(xs_.size());
+  colBlends_.clear();
+  for (size_t d = 0; d < xs_.size(); ++d) {
+    colIndex_[d] = xs_[d].index;
+    if (xs_[d].weight) colBlends_.push_back({int(d), xs_[d].index, xs_[d].weight});
+  }
 }
 
 namespace {
@@ -89,7 +95,11 @@ void SharpScaler::Draw(const uint32_t* src, int srcPitch, uint32_t* dst, int dst
   rowB_.resize(size_t(r.w));
   uint32_t* rows[2] = {rowA_.data(), rowB_.data()};
   int held[2] = {-1, -1};
-  const Tap* xt = xs_.data() + r.x;
+  const int* xi = colIndex_.data() + r.x;
+  const auto blendsBegin = std::lower_bound(colBlends_.begin(), colBlends_.end(), r.x,
+                                            [](const Blend& b, int d) { return b.d < d; });
+  const auto blendsEnd = std::lower_bound(blendsBegin, colBlends_.end(), r.x + r.w,
+                                          [](const Blend& b, int d) { return b.d < d; });
   // Source row i scaled across into one of the two buffers, keeping the other one.
   auto across = [&](int i, int keep) -> const uint32_t* {
     for (int s = 0; s < 2; ++s)
@@ -97,12 +107,11 @@ void SharpScaler::Draw(const uint32_t* src, int srcPitch, uint32_t* dst, int dst
     int s = keep == 0 ? 1 : 0;
     const uint32_t* in = src + size_t(i) * size_t(srcPitch);
     uint32_t* out = rows[s];
-    for (int d = 0; d < r.w; ++d) {
-      const Tap t = xt[d];
-      out[d] = t.weight == 0     ? in[t.index]
-               : t.weight == 128 ? Half(in[t.index], in[t.index + 1])
-                                 : Mix(in[t.index], in[t.index + 1], uint32_t(t.weight));
-    }
+    for (int d = 0; d < r.w; ++d) out[d] = in[xi[d]];
+    uint32_t* at = out - r.x;
+    for (auto b = blendsBegin; b != blendsEnd; ++b)
+      at[b->d] = b->weight == 128 ? Half(in[b->index], in[b->index + 1])
+                                  : Mix(in[b->index], in[b->index + 1], uint32_t(b->weight));
     held[s] = i;
     return out;
   };
@@ -116,10 +125,17 @@ void SharpScaler::Draw(const uint32_t* src, int srcPitch, uint32_t* dst, int dst
     }
     const int keep = a == rows[0] ? 0 : 1;
     const uint32_t* b = across(t.index + 1, keep);
-    if (t.weight == 128)
+    if (t.weight == 128) {
       for (int d = 0; d < r.w; ++d) out[d] = Half(a[d], b[d]);
-    else
-      for (int d = 0; d < r.w; ++d) out[d] = Mix(a[d], b[d], uint32_t(t.weight));
+    } else {
+      // Mix per byte: the same value per channel (each product fits 16 bits), and a loop the
+      // compiler makes into 16-bit vector multiplies. The unused top byte mixes as well.
+      const auto* pa = reinterpret_cast<const uint8_t*>(a);
+      const auto* pb = reinterpret_cast<const uint8_t*>(b);
+      auto* po = reinterpret_cast<uint8_t*>(out);
+      const uint16_t w = uint16_t(t.weight), v = uint16_t(256 - t.weight);
+      for (int i = 0; i < 4 * r.w; ++i) po[i] = uint8_t((pa[i] * v + pb[i] * w) >> 8);
+    }
   }
 }
 

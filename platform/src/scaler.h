@@ -40,6 +40,13 @@ class SharpScaler {
  private:
   int lw_ = 0, lh_ = 0;
   std::vector<Tap> xs_, ys_;
+  // The columns again for the pass across: every column's source pixel, and apart from that
+  // the blended columns in order, so the copying loop has no branch to mispredict.
+  struct Blend {
+    int d, index, weight;
+  };
+  std::vector<int> colIndex_;
+  std::vector<Blend> colBlends_;
   std::vector<uint32_t> rowA_, rowB_;  // source rows scaled across, for the current rectangle
 };
 
