@@ -3,7 +3,8 @@
 # their scaled places, to their last pixel row and column and not one pixel further; the map
 # view is at least 640 px tall on the screen; F11 and Alt+Enter give a window inside the screen
 # and back to the full picture, without a window manager and with one; a resized window shows
-# the same layout with black bars that hit nothing.
+# the same layout with black bars that hit nothing. The settings file's scale and --scale choose
+# the scale.
 source "$(dirname "$0")/lib.sh"
 start_display 1920x1080
 copy_game
@@ -34,6 +35,24 @@ click "$(p 637)" "$(p 464)"
 wait_pixel "$(p $((M_X + 8)))" "$(p $((M_NEW + 8)))" $BUTTON_BACK 5 "(MAIN MENU brought the menu back)"
 kill "$GAME_PID"
 wait "$GAME_PID" 2>/dev/null || true
+
+# The settings file's `scale = sharp` shows the screen 1:1 (NEW GAME at 881, 558 of the
+# 1920 x 1080 layout); --scale on the command line wins over it.
+mkdir -p "$XDG_CONFIG_HOME/orvanto"
+echo "scale = sharp" >"$XDG_CONFIG_HOME/orvanto/settings.conf"
+launch
+wait_for 15 eval '[ "$(count_lit 0 0 1920 1080)" -gt 20000 ]' || fail "the intro shows nothing"
+key Escape
+wait_button 881 558 155 "NEW GAME at 1:1 (scale = sharp in the settings file)" 15
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null || true
+launch --scale fill
+wait_for 15 eval '[ "$(count_lit 0 0 1920 1080)" -gt 20000 ]' || fail "the intro shows nothing"
+key Escape
+wait_pixel "$(p $((M_X + 8)))" "$(p $((M_NEW + 8)))" $BUTTON_BACK 15 "(--scale fill over the settings file)"
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null || true
+rm "$XDG_CONFIG_HOME/orvanto/settings.conf"
 
 # The map view (433 x 433, a 2-px sunken border) at logical 424, 144: grey on top, white below.
 map_full() { is_pixel 960 "$(p 144)" 808080 && is_pixel 960 "$(p 576)" FFFFFF && is_pixel "$(p 424)" 500 808080; }
