@@ -43,6 +43,7 @@ struct Args {
   std::string worldFile, worldsDir;  // a player's world file, or a folder of them, as a campaign
   bool edit = false;
   std::string editTarget;  // a world file or a world number; empty for a new world
+  std::string scale;  // --scale, over the settings file's `scale`
 };
 
 void Usage(std::FILE* to) {
@@ -53,7 +54,9 @@ void Usage(std::FILE* to) {
       "  --worlds DIR   play the worlds in DIR (text or .wld, in name order) as a campaign\n"
       "  --edit [FILE|N]  the world editor, on a world file, world N of the game or a new world\n"
       "  --hero H       with --world: 0 for Mr Zarvell, 1 for Quillon\n"
-      "  --windowed     start in a 1024x768 window (F11 or Alt+Enter toggles)\n"
+      "  --windowed     start in a window (F11 or Alt+Enter toggles)\n"
+      "  --scale S      fill (the default: the screen filled, sharp at halves), sharp (whole\n"
+      "                 factors only) or a whole factor 1..8; also `scale` in the settings file\n"
       "  --headless     no window and no sound (tests); use with --seconds\n"
       "  --seconds S    quit after S seconds\n"
       "  --frames N     quit after N frames (N x 0.04 s of the game's time), unpaced:\n"
@@ -89,6 +92,7 @@ bool IsWorldFileArgument(const char* s) {
 }
 
 bool Parse(int argc, char** argv, Args& a) {
+  plat::ScaleChoice scaleChoice;
   for (int i = 1; i < argc; ++i) {
     std::string s = argv[i];
     auto next = [&](double& v) {
@@ -100,6 +104,7 @@ bool Parse(int argc, char** argv, Args& a) {
     double v = 0;
     if (s == "--headless") a.headless = a.silent = true;
     else if (s == "--windowed") a.windowed = true;
+    else if (s == "--scale" && i + 1 < argc && plat::ParseScaleChoice(argv[i + 1], scaleChoice)) a.scale = argv[++i];
     else if (s == "--silent") a.silent = true;
     else if (s == "--world" && i + 1 < argc && IsWorldFileArgument(argv[i + 1])) a.worldFile = argv[++i];
     else if (s == "--controls") a.controls = true;
@@ -151,6 +156,19 @@ void ChooseFolders(Trans& trans) {
   trans.dataFolder = ChooseDataFolder(trans.appFolder, installed);
 }
 
+// The display choice: the command line's, else the settings file's, else fill.
+plat::ScaleChoice DisplayScale(const std::string& fromArgs, const plat::Prefs& prefs) {
+  plat::ScaleChoice choice;
+  if (!fromArgs.empty()) {
+    plat::ParseScaleChoice(fromArgs, choice);
+    return choice;
+  }
+  if (prefs.Has("scale") && !plat::ParseScaleChoice(prefs.Get("scale"), choice))
+    std::fprintf(stderr, "orvanto: %s: scale = %s is not fill, sharp or 1..8; fill is used\n",
+                 plat::Prefs::DefaultPath().c_str(), prefs.Get("scale").c_str());
+  return choice;
+}
+
 
 // Headless and unpaced: every frame is drawn off-screen, as fast as the machine goes.
 int RunTimedemo(const std::string& path) {
@@ -174,7 +192,7 @@ int RunTimedemo(const std::string& path) {
 }
 
 // The editor in the game's window: the game screen gives the tile images and the test flights.
-int RunEditor(plat::App& app, Trans& trans, const Args& args) {
+int RunEditor(plat::App& app, Trans& trans, const Args& args, const plat::Prefs& prefs) {
   QuietStory story;
   story.screen.visible = false;  // a shown story screen would hold the game's frames
   trans.intro = &story;
@@ -197,8 +215,6 @@ int RunEditor(plat::App& app, Trans& trans, const Args& args) {
     app.Quit();
   };
   // A test flight pauses when the window loses the focus, as a world of the game does.
-  plat::Prefs prefs;
-  prefs.Load(plat::Prefs::DefaultPath());
   const bool pauseOnFocusLoss = prefs.GetBool("pause_on_focus_loss", true);
   app.onFocusChanged = [&](bool focused) {
     if (!focused && pauseOnFocusLoss) FocusLost(trans);
@@ -244,11 +260,17 @@ int main(int argc, char** argv) {
   std::unique_ptr<plat::Clock> realClock = plat::MakeSystemClock();
   if (args.frames > 0) realClock = std::make_unique<plat::StepClock>(realClock->Now());
 
+  // The program's own settings (apart from the game's files), read once, before the display
+  // is chosen: a damaged file is reported once.
+  plat::Prefs prefs;
+  prefs.Load(plat::Prefs::DefaultPath());
+
   plat::App app;
   plat::AppOptions options;
   options.headless = args.headless;
   options.windowed = args.windowed;
   if (args.frames > 0) options.clock = realClock.get();
+  options.scale = DisplayScale(args.scale, prefs);
   if (!app.Init(options)) {
     std::fprintf(stderr, "orvanto: no display could be opened\n");
     if (worldSet) editor::RemoveScratch(*worldSet);
@@ -278,17 +300,13 @@ int main(int argc, char** argv) {
   ChooseFolders(trans);
   // The key map and the assist speed from the program's settings file; --speed and a replay's
   // own speed hold for this run only.
-  // The program's own settings (apart from the game's files), read once: a damaged file is
-  // reported once.
-  plat::Prefs prefs;
-  prefs.Load(plat::Prefs::DefaultPath());
   trans.comfort.path = plat::Prefs::DefaultPath();
   trans.comfort.app = &app;
   trans.comfort.clock = &assistClock;
   trans.comfort.Load(prefs);
   if (args.speed) trans.comfort.SetSpeed(args.speed);
   if (replay) trans.comfort.SetSpeed(replay->speed);
-  if (args.edit) return RunEditor(app, trans, args);
+  if (args.edit) return RunEditor(app, trans, args, prefs);
   if (worldSet) {
     trans.worldSet = worldSet->files;
     trans.progressFolder = worldSet->progressFolder;

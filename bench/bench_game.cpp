@@ -1,6 +1,8 @@
 // Costs of the game screen's frame on world 1 of the made data, against the 0.04 s budget:
 // the whole timer frame, the map pass, the vehicle's collision test and the instruments,
 // each beside a naive way of doing the same work.
+#include <time.h>
+
 #include <cmath>
 
 #include "bench_support.h"
@@ -50,6 +52,47 @@ void BM_FrameTickAndPresent(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FrameTickAndPresent)->Arg(0)->Arg(1);
+
+// Presenting a world frame full screen on $DISPLAY at the logical screen the display gets
+// (run.sh runs it in Xvfb at 1024x768, 1920x1080 and 3840x2160): composing the changes, scaling
+// them to the display and sending them to the window. Only the present is timed, in the CPU
+// time of this thread (what the game spends, even on a busy machine; the X server's share is
+// its own); the frame routine before it is not. Arg 0: fill (the default); arg 1: sharp.
+void BM_WorldPresentOnDisplay(benchmark::State& state) {
+  if (!HaveData(state)) return;
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no DISPLAY for a window");
+    return;
+  }
+  plat::App app;
+  plat::AppOptions o;
+  o.scale.mode = state.range(0) == 1 ? plat::ScaleChoice::Mode::Sharp : plat::ScaleChoice::Mode::Fill;
+  if (!app.Init(o)) {
+    state.SkipWithError("no video");
+    return;
+  }
+  bench::World1 w(&app);
+  w.playState = w.game->worldState;
+  // Until the window manager has made it full screen.
+  for (int i = 0; i < 20; ++i) {
+    app.PumpEvents();
+    app.Present(true);
+  }
+  for (auto _ : state) {
+    w.Frame();
+    if (!w.InPlay()) w.Start();
+    app.PumpEvents();
+    timespec t0, t1;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    app.Present();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    state.SetIterationTime(double(t1.tv_sec - t0.tv_sec) + 1e-9 * double(t1.tv_nsec - t0.tv_nsec));
+  }
+  state.counters["logical_w"] = app.Width();
+  state.counters["logical_h"] = app.Height();
+  state.counters["scale"] = app.Scale();
+}
+BENCHMARK(BM_WorldPresentOnDisplay)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The map pass over the places of a minute of play.
 void BM_DrawMapPass(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include "platform/controls.h"
 #include "platform/font.h"
 #include "platform/picture.h"
+#include "platform/src/scaler.h"
 
 namespace {
 
@@ -191,6 +192,55 @@ void BM_ComposeFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ComposeFrame);
+
+// The sharp scaler on a world frame's changed part, the 433 x 433 map view, for the display
+// of the given height: 1080 is 1280 x 720 at 1.5, 1024 is 853 x 682 on 1280 x 1024 (just over
+// 1.5: uneven blends), 1440 is 1280 x 720 at 2 and 2160 is 1097 x 617 at 3.5. Naive: plain
+// nearest-neighbour through a division per pixel, the look of SDL_BlitScaled.
+struct MapViewScale {
+  static constexpr int kSize = 433;
+  int lw = 1280, lh = 720, vw = 1920, vh = 1080, x = 0, y = 0;
+  std::vector<uint32_t> src, dst;
+  explicit MapViewScale(int64_t displayHeight) {
+    if (displayHeight == 1024) lw = 853, lh = 682, vw = 1280, vh = 1024;
+    if (displayHeight == 1440) vw = 2560, vh = 1440;
+    if (displayHeight == 2160) lw = 1097, lh = 617, vw = 3840, vh = 2160;
+    x = (lw - kSize) / 2;
+    y = (lh - kSize) / 2;
+    src.resize(size_t(lw) * lh);
+    dst.resize(size_t(vw) * vh);
+    uint32_t v = 12345;
+    for (auto& p : src) p = (v = v * 1103515245u + 12345u) >> 8;
+  }
+};
+void BM_SharpScaleMapView(benchmark::State& state) {
+  MapViewScale m(state.range(0));
+  SharpScaler scaler;
+  scaler.Prepare(m.lw, m.lh, m.vw, m.vh);
+  const SharpScaler::Rect r = scaler.Covering(m.x, m.y, m.kSize, m.kSize);
+  for (auto _ : state) {
+    scaler.Draw(m.src.data(), m.lw, m.dst.data(), m.vw, r);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * r.w * r.h);
+}
+BENCHMARK(BM_SharpScaleMapView)->Arg(1080)->Arg(1024)->Arg(1440)->Arg(2160);
+
+void BM_SharpScaleMapViewNaive(benchmark::State& state) {
+  MapViewScale m(state.range(0));
+  const int x0 = m.x * m.vw / m.lw, y0 = m.y * m.vh / m.lh;
+  const int x1 = (m.x + m.kSize) * m.vw / m.lw, y1 = (m.y + m.kSize) * m.vh / m.lh;
+  for (auto _ : state) {
+    for (int y = y0; y < y1; ++y) {
+      const uint32_t* in = m.src.data() + size_t(y * m.lh / m.vh) * m.lw;
+      uint32_t* out = m.dst.data() + size_t(y) * m.vw;
+      for (int x = x0; x < x1; ++x) out[x] = in[x * m.lw / m.vw];
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * (x1 - x0) * (y1 - y0));
+}
+BENCHMARK(BM_SharpScaleMapViewNaive)->Arg(1080)->Arg(1024)->Arg(1440)->Arg(2160);
 
 // Nothing changed: the presenter only compares fingerprints.
 void BM_PresentUnchanged(benchmark::State& state) {

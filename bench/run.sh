@@ -300,23 +300,44 @@ if want memory; then
   row "peak resident memory (VmHWM), story + menu + world 1 + story" "$MB MB (--world 1 alone: $MB1 MB)" "<= 80 MB" "$(verdict "$MB <= 80 and $MB > 0")"
 fi
 
-# ---- 7. Scaling: a world at 3840x2160 (3x) against 1024x768 (1x)
+# ---- 7. Scaling: a world full screen at 1920x1080 (1280x720 at 1.5) and 3840x2160 (1097x617
+# at 3.5) against 1024x768 (1x): the program's CPU in world 1, and the present alone (micro)
 if want scaling; then
   echo "== scaling"
-  per_frame() {  # screen -> "game-ms xvfb-ms" per frame over the CPU window
+  per_frame() {  # screen -> "game-% xvfb-% game-ms-a-frame"
     start_xvfb "$1"
     launch "$GAME" --world 1; sleep 3
     local a x b y
     a=$(ticks $GAME_PID); x=$(ticks $XVFB_PID); sleep $CPU_WINDOW; b=$(ticks $GAME_PID); y=$(ticks $XVFB_PID)
     stop_all
-    python3 -c "f = $CPU_WINDOW * 25; print(f'{($b - $a) / $TCK / f * 1000:.3f} {($y - $x) / $TCK / f * 1000:.3f}')"
+    python3 -c "w = $CPU_WINDOW; print(f'{($b - $a) / $TCK / w * 100:.2f} {($y - $x) / $TCK / w * 100:.2f} {($b - $a) / $TCK / (w * 25) * 1000:.3f}')"
   }
-  read -r G1 X1 < <(per_frame 1024x768)
-  read -r G3 X3 < <(per_frame 3840x2160)
-  D=$(python3 -c "print(f'{$G3 - $G1:.3f}')")
-  DX=$(python3 -c "print(f'{$G3 + $X3 - $G1 - $X1:.3f}')")
-  row "frame cost at 3x (3840x2160) minus 1x (1024x768), game process" "$D ms ($G3 against $G1 ms a frame)" "<= 2 ms" "$(verdict "$D <= 2")"
-  row "  game and Xvfb together" "$DX ms (Xvfb $X3 against $X1 ms a frame)" "(for reference)" ""
+  present_us() {  # screen -> "fill-us sharp-us logical-w logical-h scale"
+    start_xvfb "$1"
+    ORVANTO_GAME_DIR=$BUILD/game "$BUILD/bench/orvanto_bench" --benchmark_filter='BM_WorldPresentOnDisplay' \
+      --benchmark_min_time=${MIN:-0.5} --benchmark_out="$OUT/present-$1.json" --benchmark_out_format=json > "$OUT/present-$1.txt" 2>&1
+    stop_all
+    python3 - "$OUT/present-$1.json" << 'EOF2'
+import json, sys
+b = {x["name"]: x for x in json.load(open(sys.argv[1]))["benchmarks"] if x.get("run_type", "iteration") == "iteration"}
+def us(x): return x["real_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3, "s": 1e6}[x["time_unit"]]
+f = b.get("BM_WorldPresentOnDisplay/0/manual_time"); s = b.get("BM_WorldPresentOnDisplay/1/manual_time")
+if not f or f.get("error_occurred"): print("? ? ? ? ?")
+else: print(f"{us(f):.0f} {us(s):.0f} {f['logical_w']:.0f} {f['logical_h']:.0f} {round(f['scale'], 2):g}")
+EOF2
+  }
+  MIN=0.5; [ $QUICK = 1 ] && MIN=0.05
+  read -r G1 X1 M1 < <(per_frame 1024x768)
+  read -r P1 S1 _ < <(present_us 1024x768)
+  row "world 1 full screen at 1024x768 (1024x768 at 1): CPU of the game (Xvfb)" "$G1 % ($X1 %), $M1 ms a frame" "(the reference)" ""
+  row "  presenting a world frame (fill / sharp)" "$P1 / $S1 us" "(for reference)" ""
+  for screen in 1920x1080 3840x2160; do
+    read -r G X M < <(per_frame $screen)
+    read -r P S LW LH K < <(present_us $screen)
+    D=$(python3 -c "print(f'{$M - $M1:.3f}')")
+    row "world 1 full screen at $screen (${LW}x$LH at $K): CPU of the game (Xvfb)" "$G % ($X %), $M ms a frame, $D ms more" "<= 2 ms more a frame" "$(verdict "$D <= 2")"
+    row "  presenting a world frame (fill / sharp)" "$P / $S us ($(python3 -c "import sys; v = sys.argv[1]; print(f'{float(v) / 400:.2f}' if v != '?' else '?')" "$P") % of 40 ms)" "(for reference)" ""
+  done
 fi
 
 # ---- The table

@@ -14,7 +14,7 @@ packages=(
 if [ "${1:-}" != play ]; then
   packages+=(
     libgtest-dev libbenchmark-dev
-    xvfb xdotool imagemagick openbox
+    xvfb xdotool imagemagick openbox x11-utils
     clang libclang-rt-14-dev desktop-file-utils appstream
     dpkg-dev lintian file
   )

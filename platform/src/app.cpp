@@ -64,27 +64,33 @@ bool App::Init(const AppOptions& options) {
     m.logicalW = options.forceWidth;
     m.logicalH = options.forceHeight;
     m.scale = std::max(1, std::min(dw / m.logicalW, dh / m.logicalH));
-  } else if (options.windowed) {
-    m.logicalW = kWindowedW;
-    m.logicalH = kWindowedH;
-    m.scale = 1;
   } else {
-    m.scale = LogicalScale(dw, dh);
-    m.logicalW = dw / m.scale;
-    m.logicalH = dh / m.scale;
+    LogicalScreen ls = ChooseLogicalScreen(dw, dh, options.scale);
+    m.logicalW = ls.width;
+    m.logicalH = ls.height;
+    m.scale = ls.scale;
   }
   if (options.headless) m.scale = 1;
 
   if (!options.headless) {
     m.fullscreen = !options.windowed;
-    int ww = m.fullscreen ? dw : std::min(m.logicalW * m.scale, dw),
-        wh = m.fullscreen ? dh : std::min(m.logicalH * m.scale, dh);
-    Uint32 flags = SDL_WINDOW_SHOWN | (m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | (m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    int ww = dw, wh = dh;
+    if (!m.fullscreen) {
+      // Hidden until it has its place on the work area.
+      flags = (flags & ~Uint32(SDL_WINDOW_SHOWN)) | SDL_WINDOW_HIDDEN;
+      ww = std::min(int(std::lround(m.logicalW * m.scale)), dw);
+      wh = std::min(int(std::lround(m.logicalH * m.scale)), dh);
+    }
     m.window = SDL_CreateWindow("Orvanto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
     if (!m.window) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
       m.videoUp = false;
       return false;
+    }
+    if (!m.fullscreen) {
+      m.PlaceWindow();
+      SDL_ShowWindow(m.window);
     }
     SDL_StartTextInput();
   }
@@ -119,7 +125,7 @@ void App::Shutdown() {
 
 int App::Width() const { return impl_->logicalW; }
 int App::Height() const { return impl_->logicalH; }
-int App::Scale() const { return impl_->scale; }
+double App::Scale() const { return impl_->scale; }
 
 // --- Screens ---
 

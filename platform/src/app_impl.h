@@ -9,11 +9,10 @@
 
 #include "platform/app.h"
 #include "platform/system.h"
+#include "scaler.h"
 
 namespace plat {
 
-// The size of the window mode, in logical pixels.
-constexpr int kWindowedW = 1024, kWindowedH = 768;
 // The colour of the pointer picture that shows what lies under it.
 constexpr Rgb kCursorKey = RGB(255, 0, 128);
 
@@ -41,8 +40,10 @@ struct App::Impl {
   AppOptions options;
   bool videoUp = false;
   SDL_Window* window = nullptr;
-  int logicalW = 1024, logicalH = 768, scale = 1;
+  int logicalW = 1024, logicalH = 768;
+  double scale = 1;  // physical pixels per logical pixel, now
   bool fullscreen = false;
+  bool refitOnFrame = false;  // the window was placed before its frame was known
 
   std::vector<Screen*> screens;  // back to front
   Screen* active = nullptr;      // the screen that last got Activate
@@ -72,12 +73,13 @@ struct App::Impl {
   // Where the logical frame sits in the window surface.
   int viewX = 0, viewY = 0, viewW = 1024, viewH = 768;
   int windowW = 0, windowH = 0;  // the window size the view was last computed for
+  SharpScaler scaler;
 
   int cursorCount = 0;
   SDL_Cursor* cursor = nullptr;
   SDL_Surface* cursorSurface = nullptr;
   Picture cursorArrow;
-  int cursorScale = 0;  // the scale the cursor was made for (0: not made)
+  int cursorScale = 0;  // the width the cursor was made at (0: not made)
   int mouseX = 0, mouseY = 0;
 
   KeyMap keyMap = KeyMap::Defaults();
@@ -100,15 +102,21 @@ struct App::Impl {
   void TakeSignals();
   void CheckActivate();
   void ComputeView();
+  // Sizes and places the window mode's window on the desktop's work area.
+  void PlaceWindow();
   void UpdateCursor();
   void ToWindow(const Picture& pic, bool full);
+  // Draws the logical rectangle (x, y, w, h) of the frame at the view's scale onto the window
+  // surface, and adds the window rectangle it touched to `out`.
+  void ScaleToWindow(SDL_Surface* ws, SDL_Surface* source, int x, int y, int w, int h, std::vector<SDL_Rect>* out);
   // Sends the parts of frame's rectangle (x, y, w, h) that differ from what the window shows
   // (scratch, or the window surface itself when it mirrors the frame) to the window.
   void ChangesToWindow(int x, int y, int w, int h);
   // The window surface holds the frame 1:1 in the frame's own pixel format, so the old pixels
   // can be read from it and no scratch copy is needed.
   bool WindowMirrorsFrame() const;
-  void WindowToLogical(int wx, int wy, int& lx, int& ly) const;
+  // False over the black bars around the picture.
+  bool WindowToLogical(int wx, int wy, int& lx, int& ly) const;
   double NextDeadline() const;  // steady seconds, or a large value when no timer runs
   // Waits for one event (handled through Handle) no longer than `seconds`.
   void WaitEvents(App& app, double seconds);

@@ -125,14 +125,8 @@ int ShiftMask(int mod) {
   return ((mod & KMOD_SHIFT) ? 1 : 0) | ((mod & KMOD_CTRL) ? 2 : 0) | ((mod & KMOD_ALT) ? 4 : 0);
 }
 
-void App::Impl::WindowToLogical(int wx, int wy, int& lx, int& ly) const {
-  if (viewW <= 0 || viewH <= 0) {
-    lx = wx;
-    ly = wy;
-    return;
-  }
-  lx = int(std::floor(double(wx - viewX) * logicalW / viewW));
-  ly = int(std::floor(double(wy - viewY) * logicalH / viewH));
+bool App::Impl::WindowToLogical(int wx, int wy, int& lx, int& ly) const {
+  return ViewToLogical(View{viewX, viewY, viewW, viewH}, logicalW, logicalH, wx, wy, lx, ly);
 }
 
 void App::Impl::Handle(App& app, const SDL_Event& e) {
@@ -151,13 +145,20 @@ void App::Impl::Handle(App& app, const SDL_Event& e) {
         UpdateCursor();
         windowDirty = true;
       }
+      if (refitOnFrame && !fullscreen && window) {
+        // A window manager has framed the window: place it again so the frame fits too.
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0)
+          PlaceWindow();
+      }
       return;
     default:
       break;
   }
   if (e.type == SDL_MOUSEMOTION) WindowToLogical(e.motion.x, e.motion.y, mouseX, mouseY);
+  bool onPicture = true;  // false over the black bars, where a click hits nothing
   if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
-    WindowToLogical(e.button.x, e.button.y, mouseX, mouseY);
+    onPicture = WindowToLogical(e.button.x, e.button.y, mouseX, mouseY);
   // A pad speaks the keyboard's keys; they take the keyboard's own way below, dialogs included.
   if (HandleGamepadEvent(e, !app.CursorVisible(), [&](const SDL_Event& key) { Handle(app, key); })) return;
   if (modal) {
@@ -208,7 +209,7 @@ void App::Impl::Handle(App& app, const SDL_Event& e) {
                          : e.button.button == SDL_BUTTON_RIGHT  ? 2
                          : e.button.button == SDL_BUTTON_MIDDLE ? 4
                                                                 : 0;
-      if (button && e.type == SDL_MOUSEBUTTONDOWN) app.InjectMouseDown(button, mouseX, mouseY);
+      if (button && e.type == SDL_MOUSEBUTTONDOWN && onPicture) app.InjectMouseDown(button, mouseX, mouseY);
       if (button && e.type == SDL_MOUSEBUTTONUP) app.InjectMouseUp(button, mouseX, mouseY);
       return;
     }

@@ -1,6 +1,9 @@
 // The pointer: the game's own arrow picture behind a show/hide counter.
 #include "platform/app.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app_impl.h"
 #include "picture_impl.h"
 
@@ -26,16 +29,18 @@ void App::SetCursorPicture(const Picture& arrow) {
 }
 
 void App::Impl::UpdateCursor() {
-  // The arrow grows with the whole-number scale, so it keeps its size against the screens.
-  int k = std::max(1, viewW / std::max(1, logicalW));
-  if (!window || cursorArrow.Empty() || k == cursorScale) return;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, cursorArrow.Width() * k, cursorArrow.Height() * k, 32,
-                                                  SDL_PIXELFORMAT_ARGB8888);
+  // The arrow grows with the picture, so it keeps its size against the screens.
+  const int w = cursorArrow.Width(), h = cursorArrow.Height();
+  const double k = std::max(1.0, scale);
+  const int size = int(std::lround(w * k));  // remembered in cursorScale
+  if (!window || cursorArrow.Empty() || size == cursorScale) return;
+  const int sw = size, sh = std::max(1, int(std::lround(h * k)));
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return;
   for (int y = 0; y < s->h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x) {
-      auto c = uint32_t(cursorArrow.GetPixel(x / k, y / k));
+      auto c = uint32_t(cursorArrow.GetPixel(std::min(w - 1, int(x / k)), std::min(h - 1, int(y / k))));
       row[x] = c == kCursorKey ? 0u : (0xFF000000u | c);
     }
   }
@@ -49,7 +54,7 @@ void App::Impl::UpdateCursor() {
   if (cursorSurface) SDL_FreeSurface(cursorSurface);
   cursor = c;
   cursorSurface = s;
-  cursorScale = k;
+  cursorScale = size;
 }
 
 void App::GetCursorPos(int& x, int& y) const {

@@ -10,6 +10,38 @@
 
 namespace plat {
 
+namespace {
+
+// The window surface takes the frame's pixels as they are (32-bit, the same layout).
+bool SameLayout(const SDL_Surface* ws, const SDL_Surface* frame) {
+  return ws->format->format == frame->format->format && ws->format->BytesPerPixel == 4;
+}
+
+}  // namespace
+
+void App::Impl::ScaleToWindow(SDL_Surface* ws, SDL_Surface* fs, int x, int y, int w, int h,
+                              std::vector<SDL_Rect>* out) {
+  if (viewW == logicalW && viewH == logicalH) {
+    SDL_Rect src{x, y, w, h}, dst{viewX + x, viewY + y, w, h};
+    SDL_BlitSurface(fs, &src, ws, &dst);
+    if (out) out->push_back(SDL_Rect{viewX + x, viewY + y, w, h});
+    return;
+  }
+  if (!SameLayout(ws, fs)) {
+    // Not met on X11; kept simple and correct: the whole picture through SDL.
+    SDL_Rect dst{viewX, viewY, viewW, viewH};
+    SDL_BlitScaled(fs, nullptr, ws, &dst);
+    if (out) out->push_back(dst);
+    return;
+  }
+  scaler.Prepare(logicalW, logicalH, viewW, viewH);
+  SharpScaler::Rect r = scaler.Covering(x, y, w, h);
+  if (r.w <= 0 || r.h <= 0) return;
+  auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(ws->pixels) + size_t(viewY) * size_t(ws->pitch)) + viewX;
+  scaler.Draw(static_cast<const uint32_t*>(fs->pixels), fs->pitch / 4, dst, ws->pitch / 4, r);
+  if (out) out->push_back(SDL_Rect{viewX + r.x, viewY + r.y, r.w, r.h});
+}
+
 void App::Impl::ToWindow(const Picture& pic, bool full) {
   if (!window || pic.Empty()) return;
   SDL_Surface* ws = SDL_GetWindowSurface(window);
@@ -17,11 +49,8 @@ void App::Impl::ToWindow(const Picture& pic, bool full) {
   (void)full;
   ComputeView();
   SDL_FillRect(ws, nullptr, 0);
-  SDL_Rect dst{viewX, viewY, viewW, viewH};
-  if (viewW == logicalW && viewH == logicalH)
-    SDL_BlitSurface(pic.impl()->surface, nullptr, ws, &dst);
-  else
-    SDL_BlitScaled(pic.impl()->surface, nullptr, ws, &dst);
+  // The picture given (a box drawn over a copy of the frame, say), not the frame itself.
+  ScaleToWindow(ws, pic.impl()->surface, 0, 0, logicalW, logicalH, nullptr);
   SDL_UpdateWindowSurface(window);
   windowDirty = false;
 }
@@ -37,11 +66,7 @@ void App::Impl::ChangesToWindow(int rx, int ry, int rw, int rh) {
   if (!window) return;
   SDL_Surface* ws = SDL_GetWindowSurface(window);
   if (!ws) return;
-  int k = viewW / std::max(1, logicalW);
-  if (k < 1 || viewW != logicalW * k || viewH != logicalH * k) {
-    ToWindow(frame, true);
-    return;
-  }
+  const int k = viewW == logicalW && viewH == logicalH ? 1 : 0;
   const bool mirror = k == 1 && WindowMirrorsFrame();
   // Bands of rows, each cut to the columns of tiles that differ.
   constexpr int kBand = 16, kTile = 32;
@@ -73,14 +98,11 @@ void App::Impl::ChangesToWindow(int rx, int ry, int rw, int rh) {
       rects.push_back(r);
   }
   if (rects.empty()) return;
-  for (SDL_Rect& r : rects) {
-    SDL_Rect src = r, dst{viewX + r.x * k, viewY + r.y * k, r.w * k, r.h * k};
-    if (k == 1)
-      SDL_BlitSurface(frame.impl()->surface, &src, ws, &dst);
-    else
-      SDL_BlitScaled(frame.impl()->surface, &src, ws, &dst);
-    r = dst;
-  }
+  // Each changed band at the window's scale, with the blends at its edges.
+  std::vector<SDL_Rect> shown;
+  shown.reserve(rects.size());
+  for (const SDL_Rect& r : rects) ScaleToWindow(ws, frame.impl()->surface, r.x, r.y, r.w, r.h, &shown);
+  rects = std::move(shown);
   SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size()));
 }
 

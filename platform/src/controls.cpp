@@ -215,7 +215,9 @@ void Label::Draw(Picture& target, int ox, int oy) const {
   int b = border ? 1 : 0;
   if (border) target.Box(ox, oy, ox + width - 1, oy + height - 1, foreColor);
   const Font& f = Font::Get(font);
-  int y = oy + b;
+  // Each line's baseline where the named face would put it, so the text sits in the label as
+  // the layout intends (a caption centred in its button).
+  int y = oy + b + std::max(0, f.LayoutAscent() - f.Ascent());
   for (const std::string& line : CachedLines()) {
     int tw = f.TextWidth(line), x = ox + b;
     if (align == Align::Center)

@@ -177,6 +177,8 @@ Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Font::~Font() = default;
 
 int Font::LineHeight() const { return impl_->lineHeight; }
+int Font::Ascent() const { return impl_->ascent; }
+int Font::LayoutAscent() const { return impl_->layoutAscent; }
 int Font::TextWidth(const std::string& utf8) const { return impl_->Width(utf8); }
 
 namespace {
@@ -214,6 +216,10 @@ std::unique_ptr<Font> OpenFont(const FontSpec& spec) {
     }
     if (impl->ttf) impl->lineHeight = TTF_FontHeight(impl->ttf);
   }
+  impl->ascent = impl->ttf ? TTF_FontAscent(impl->ttf) : impl->lineHeight * 4 / 5;
+  impl->layoutAscent = impl->ascent;
+  if (impl->ttf && Lower(spec.face) == "arial black")
+    impl->layoutAscent = int(std::lround(points * 96.0 / 72.0 * 2254.0 / 2048.0));
   return std::make_unique<Font>(std::move(impl));
 }
 

@@ -21,6 +21,8 @@ struct Font::Impl {
   TTF_Font* ttf = nullptr;  // null: built-in box fallback
   int pixelSize = 11;
   int lineHeight = 13;
+  int ascent = 10;        // top of a line to its baseline, in this face
+  int layoutAscent = 10;  // the same in the face the game names (see Font::LayoutAscent)
   mutable std::unordered_map<std::string, TextMask> masks;
 
   ~Impl() {

@@ -19,9 +19,9 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$WORK/last.png" ] && cp "$WORK/last.png" "/tmp/orvanto-e2e-fail-$(basename "$0" .sh).png"; exit 1; }
 
 # Xvfb picks a free display number itself and writes it down once it is ready, so tests
-# started side by side never share a display.
+# started side by side never share a display. The screen is 1024x768 unless given (WxH).
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 1 300); do
     grep -q '[0-9]' "$WORK/display" 2>/dev/null && break
@@ -205,4 +205,31 @@ play_to_finished_game() {
   [ "$got" = "$want" ] || fail "the replay in the window ends with checksum '$got', its golden run with $want"
   key Escape
   wait_button 436 528 155 "CONTINUE (finished-game panel)" 10
+}
+# Display tests: a window manager in the test's Xvfb (openbox; it ends with the display).
+start_wm() {
+  command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh installs it)"
+  openbox >/dev/null 2>&1 &
+  # Ready once it has claimed the screen.
+  for _ in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0; sleep 0.05; done
+  fail "openbox did not start"
+}
+# "X Y W H" of the game window's inside, and of its frame (the window manager's, or the same).
+game_window() { xdotool search --name '^Orvanto$' | head -1; }
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+frame_geometry() {
+  local parent; parent=$(xwininfo -tree -id "$1" | awk '/Parent window id/ {print $4}')
+  if xwininfo -tree -id "$1" | grep -q 'Parent window id: .*(the root window)'; then window_geometry "$1"; else window_geometry "$parent"; fi
+}
+# Waits until the game window's inside is (not) W x H: wait_window_size W H [not] [seconds].
+wait_window_size() {
+  local want="$1 $2" neg=${3:-} end=$((SECONDS + ${4:-5})) x y w h
+  while :; do
+    read -r x y w h < <(window_geometry "$(game_window)")
+    if [ "$neg" = not ]; then [ "$w $h" != "$want" ] && return 0; else [ "$w $h" = "$want" ] && return 0; fi
+    [ $SECONDS -ge $end ] && fail "the game window is $w x $h at $x,$y (wanted ${neg:+not }$want)"
+    sleep 0.1
+  done
 }

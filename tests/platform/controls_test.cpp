@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -188,6 +189,46 @@ TEST(LabelDraw, OpaqueBorderedAndCentred) {
   l.border = false;
   l.Draw(q, 10, 5);
   EXPECT_EQ(q.GetPixel(12, 7), int64_t(under));
+}
+
+// Captions in capitals, as the front end's buttons and titles have them: the ink sits in the
+// middle of the box, as the layout (made for Arial Black's metrics) places it.
+TEST(LabelDraw, CaptionsSitInTheMiddleOfTheirBox) {
+  struct {
+    const char* caption;
+    double points;
+    int w, h;
+    bool border;
+  } cases[] = {{"-NEW GAME-", 12, 155, 25, true},
+               {"-EXIT-", 12, 155, 25, true},
+               {"-BEGIN GAME-", 12, 222, 25, true},
+               {"OPTIONS", 24, 257, 45, false},
+               {"ABOUT THE CREATOR", 21.75, 398, 45, false}};
+  for (const auto& c : cases) {
+    Label l;
+    l.width = c.w;
+    l.height = c.h;
+    l.caption = c.caption;
+    l.font = {"Arial Black", c.points, true};
+    l.transparent = false;
+    l.backColor = RGB(0, 0, 64);
+    l.foreColor = RGB(255, 255, 255);
+    l.border = c.border;
+    l.align = Align::Center;
+    Picture p(c.w, c.h);
+    l.Draw(p, 0, 0);
+    const int b = c.border ? 1 : 0;
+    int first = -1, last = -1;
+    for (int y = b; y < c.h - b; ++y)
+      for (int x = b; x < c.w - b; ++x)
+        if (p.GetPixel(x, y) != int64_t(l.backColor)) {
+          if (first < 0) first = y;
+          last = y;
+        }
+    ASSERT_GE(first, 0) << c.caption;
+    const int above = first - b, below = c.h - b - 1 - last;
+    EXPECT_LE(std::abs(above - below), 2) << c.caption << ": " << above << " px above the ink, " << below << " below";
+  }
 }
 
 TEST(PictureBoxTest, SunkenBorderAndDrawingAreaInside) {

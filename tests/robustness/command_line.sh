@@ -16,7 +16,8 @@ out=$("$game" --help 2>"$work/err"); rc=$?
 [ $rc -eq 0 ] && [[ "$out" == usage:* ]] && [ ! -s "$work/err" ] || fail "--help gave status $rc"
 
 # Unknown options, a missing value, values out of range.
-for args in "--bogus" "--world" "--world 0" "--world x" "--hero 2" "--seconds -1" "--frames 0" "--frames 2.5" "--replay" "--speed" "--speed 50" "--speed 75.5"; do
+for args in "--bogus" "--world" "--world 0" "--world x" "--hero 2" "--seconds -1" "--frames 0" "--frames 2.5" "--replay" "--speed" "--speed 50" "--speed 75.5" \
+  "--scale" "--scale 9" "--scale 0" "--scale Fill"; do
   # shellcheck disable=SC2086
   out=$("$game" $args 2>"$work/err"); rc=$?
   [ $rc -eq 2 ] || fail "'$args' ended with status $rc, expected 2"

@@ -51,14 +51,53 @@ class Screen : public Element {
 // least 800 x 600 (1 for displays smaller than that).
 int LogicalScale(int displayWidth, int displayHeight);
 
+// How the logical screen is shown on the display, the player's `--scale` choice:
+//   fill   (the default) the largest scale in steps of one half that keeps the logical screen
+//          at least 800 x 600; halves are shown with the sharp scaler;
+//   sharp  whole factors only (nearest-neighbour);
+//   N      this whole factor, as far as the logical screen stays at least 800 x 600.
+struct ScaleChoice {
+  enum class Mode { Fill, Sharp, Whole };
+  Mode mode = Mode::Fill;
+  int factor = 0;  // Whole only
+  bool operator==(const ScaleChoice&) const = default;
+};
+// "fill", "sharp" or a whole factor 1..8; false for anything else (the choice is left alone).
+bool ParseScaleChoice(const std::string& text, ScaleChoice& choice);
+std::string ScaleChoiceText(const ScaleChoice& choice);
+
+struct LogicalScreen {
+  int width = 0, height = 0;
+  double scale = 1;  // physical pixels per logical pixel
+};
+// The logical screen for a display: its shape, at least 800 x 600 (the whole display when it
+// is smaller), at the scale the choice allows.
+LogicalScreen ChooseLogicalScreen(int displayWidth, int displayHeight, const ScaleChoice& choice);
+// The scale of the window mode: the largest the choice allows (whole factors, or halves for
+// fill) at which the logical screen fits the area, one step less when that would cover the
+// whole area (a window as large as the desktop would look like full screen); below 1 only when
+// even 1 does not fit, and then exactly what fits.
+double WindowScale(int logicalWidth, int logicalHeight, int areaWidth, int areaHeight, const ScaleChoice& choice);
+
+// Where the logical screen sits in a window of the given size: the largest picture the choice
+// allows (a whole factor for sharp and N, any scale for fill) centred, with black bars around.
+struct View {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+View FitView(int logicalWidth, int logicalHeight, int windowWidth, int windowHeight, const ScaleChoice& choice);
+// The logical pixel under window pixel (wx, wy): the one whose picture holds that pixel's
+// centre. False over the black bars (nothing is hit there); lx, ly are still set.
+bool ViewToLogical(const View& view, int logicalWidth, int logicalHeight, int wx, int wy, int& lx, int& ly);
+
 struct AppOptions {
   bool headless = false;                // SDL's dummy video and audio drivers, off-screen only
-  bool windowed = false;                // start in a 1024 x 768 window instead of full screen
+  bool windowed = false;                // start in a window instead of full screen
   int forceWidth = 0, forceHeight = 0;  // logical size override (tests); 0 = from the display
   bool accelerated = false;             // present through SDL's accelerated framebuffer
   // The loop's time, for timers and waits; null for real time. With a StepClock the loop runs
   // unpaced: instead of waiting for the next timer it steps the clock there.
   Clock* clock = nullptr;
+  ScaleChoice scale;
 };
 
 class App {
@@ -71,12 +110,12 @@ class App {
   bool Init(const AppOptions& options);
   void Shutdown();
 
-  // Logical screen: the display divided by the largest whole factor that keeps it at least
-  // 800 x 600 (a windowed start is 1024 x 768). It stays the same for the whole run.
+  // Logical screen, chosen for the display by ChooseLogicalScreen. It stays the same for the
+  // whole run, in full screen and in the window.
   int Width() const;
   int Height() const;
-  // The whole factor the logical screen is shown at now (nearest-neighbour scaling).
-  int Scale() const;
+  // The scale the logical screen is shown at now (physical pixels per logical pixel).
+  double Scale() const;
 
   // Screens: Add puts a screen in the z-order (hidden). Show brings it to the front.
   void AddScreen(Screen* s);
@@ -125,7 +164,8 @@ class App {
   void GetCursorPos(int& x, int& y) const;  // logical pixels
   bool CursorVisible() const;               // the counter is at 0 or above
 
-  // Full screen <-> 1024 x 768 window (F11, Alt+Enter); the choice is kept by the caller.
+  // Full screen <-> a window of the same logical screen at WindowScale of the desktop's work
+  // area, fully on it (F11, Alt+Enter); the choice is kept by the caller.
   void ToggleFullscreen();
   bool Fullscreen() const;
   std::function<void(bool)> onFullscreenChanged;

@@ -19,6 +19,12 @@ class Font {
   // built-in fallback that still measures and draws (as boxes) so the game goes on.
   static const Font& Get(const FontSpec& spec);
   int LineHeight() const;
+  // From the top of a line to its baseline, in the face that draws it.
+  int Ascent() const;
+  // The same in the face the game's layout was made for. Arial Black reaches 1.10 of its size
+  // above the baseline (its 2254 of 2048 units), Lato Black 0.80: drawn at a line's top, Lato
+  // would sit high in every box sized for Arial Black. Liberation Sans has Arial's metrics.
+  int LayoutAscent() const;
   int TextWidth(const std::string& utf8) const;
   struct Impl;
   explicit Font(std::unique_ptr<Impl> impl);
