@@ -15,18 +15,20 @@ HumanParams HumanParams::For(Skill skill) {
   HumanParams p;
   if (skill == Skill::Novice) {
     p.reactionSeconds = 0.28;
-    p.minHoldFrames = 3;  // 0.12 s
-    p.maxChangesPerSecond = 8;
+    p.minHoldFrames = 2;  // 0.08 s, the shortest tap of a key
+    p.maxPressesPerSecond = 5;
     p.aimNoiseDegrees = 6;
     p.speedNoise = 0.20;
     p.cruise = 0.8;  // about 80 px/s where the autopilot flies 100
+    p.gentleSpeed = 4.0;
   } else {
     p.reactionSeconds = 0.24;
     p.minHoldFrames = 2;  // 0.08 s
-    p.maxChangesPerSecond = 10;
+    p.maxPressesPerSecond = 7;
     p.aimNoiseDegrees = 3;
     p.speedNoise = 0.08;
     p.cruise = 1.0;
+    p.gentleSpeed = 4.8;
   }
   return p;
 }
@@ -82,7 +84,10 @@ HumanPilot::HumanPilot(const HumanParams& params, uint64_t seed) : p_(params), r
 
 HumanPilot::~HumanPilot() = default;
 
-std::string HumanPilot::Status() const { return brain_.Status(); }
+std::string HumanPilot::Status() const {
+  return brain_.Status() + " target " + std::to_string(exploreTarget_ / 40) + "," + std::to_string(exploreTarget_ % 40) +
+         " want " + std::to_string(lastWant_.turn) + (lastWant_.thrust ? " up" : "") + (lastWant_.fire ? " fire" : "");
+}
 
 void HumanPilot::Start(const Form1& g) {
   started_ = true;
@@ -179,6 +184,16 @@ void HumanPilot::Predict(const Frame& f) {
         vx = float(vx + m.thrustAccel * std::cos(a));
         vy = float(vy - m.thrustAccel * std::sin(a));
       }
+      // A wall seen ahead turns the drift back, as the player expects of a bounce.
+      auto solid = [&](double px, double py) {
+        const int c = TileIndexOf(px), r = TileIndexOf(py);
+        if (c < 0 || r < 0 || c > 39 || r > 39) return true;
+        const uint8_t k = m.tileMap[c][r];
+        return k < tile::kCodes && tile::kSolid[k] && k != tile::Door;
+      };
+      const double reach = 18;
+      if (solid(x + vx + (vx > 0 ? reach : -reach), y)) vx = -vx;
+      if (solid(x, y + vy + (vy > 0 ? reach : -reach))) vy = -vy;
       x += vx, y += vy;
     }
   }
@@ -192,9 +207,17 @@ void HumanPilot::Predict(const Frame& f) {
 
 // Unseen tiles next to open seen ones: the edge of what the player knows.
 void HumanPilot::ChooseExploreGoals() {
-  if (exploreTarget_ >= 0 && !seen_[exploreTarget_ / 40][exploreTarget_ % 40]) {
-    brain_.SetExploreGoals({exploreTarget_});
-    return;
+  // A player heads for a place and keeps to it until there, rather than after every new
+  // corner that comes into view.
+  if (exploreTarget_ >= 0) {
+    const int c = exploreTarget_ / 40, r = exploreTarget_ % 40;
+    const uint8_t k = memory_[c][r];
+    const bool wall = seen_[c][r] && k < tile::kCodes && tile::kSolid[k];
+    const double d = std::hypot(45.0 * c + 22 - mind_->shipX, 45.0 * r + 22 - mind_->shipY);
+    if (!wall && d > 70) {
+      brain_.SetExploreGoals({exploreTarget_});
+      return;
+    }
   }
   exploreTarget_ = -1;
   std::vector<int> edge;
@@ -216,11 +239,12 @@ void HumanPilot::ChooseExploreGoals() {
 InputRecord HumanPilot::Fingers(const Form1& g, const Control& want) {
   InputRecord rec;
   while (!changes_.empty() && changes_.front() <= frame_ - 25) changes_.pop_front();
+  // The rate limit is on presses: letting go of a key is never held back by it.
   auto change = [&](int code, bool down) {
     if (frame_ - lastChange_[code] < p_.minHoldFrames) return false;
-    if (int(changes_.size()) >= p_.maxChangesPerSecond) return false;
+    if (down && int(changes_.size()) >= p_.maxPressesPerSecond) return false;
     lastChange_[code] = frame_;
-    changes_.push_back(frame_);
+    if (down) changes_.push_back(frame_);
     rec.events.push_back({down, code});
     return true;
   };
@@ -255,7 +279,17 @@ InputRecord HumanPilot::Step(const Form1& g) {
   Look(seen);
   Predict(seen);
   ChooseExploreGoals();
-  const Control want = brain_.Decide(*mind_);
+  Control want = brain_.Decide(*mind_);
+  // The help says a gentle bump does no harm and a hard one hurts: the player keeps the
+  // speed it judges to be gentle, and gives no thrust that would go past it.
+  if (want.thrust) {
+    const Form1& m = *mind_;
+    const double vx = m.shipVelX + m.thrustAccel * std::cos(m.shipAngle);
+    const double vy = m.shipVelY - m.thrustAccel * std::sin(m.shipAngle);
+    if (std::hypot(vx, vy) > p_.gentleSpeed && std::hypot(vx, vy) > std::hypot(m.shipVelX, m.shipVelY))
+      want.thrust = false;
+  }
+  lastWant_ = want;
   if (brain_.Goal() == "explore") {
     exploreTarget_ = brain_.RouteEnd();
   }

@@ -46,12 +46,13 @@ struct HumanParams {
   int viewW = 0, viewH = 0;
   double reactionSeconds = 0.25;  // how late what is seen reaches the fingers
   int minHoldFrames = 2;          // a key stays down, or up, at least this many frames
-  int maxChangesPerSecond = 10;   // key presses and releases over all keys in one second
+  int maxPressesPerSecond = 6;    // key presses over all keys in one second
   double aimNoiseDegrees = 4;     // spread of the judged heading of the vehicle
   double speedNoise = 0.10;       // relative spread of the judged speed
   double noiseSeconds = 0.4;      // how long one misjudgement lasts before the next
   double cruise = 1.0;            // factor on the autopilot's travelling speed
   double closeTiles = 3;          // how near "close" to a hatch or launcher is read to be
+  double gentleSpeed = 4.5;       // the speed (px a frame) the player keeps below, away from ufos
 
   static HumanParams For(Skill skill);
 };
@@ -97,9 +98,10 @@ class HumanPilot : public Driver {
   double aimError_ = 0, speedError_ = 0, driftError_ = 0;
   int frame_ = 0;
   int lastChange_[40] = {};
-  std::deque<int> changes_;  // frames of the last key changes
+  std::deque<int> changes_;  // frames of the last key presses
   bool spaceDown_ = false;
   bool started_ = false;
+  Control lastWant_;
 };
 
 // The "fire-spam" player of a duel: the nose turned at the rival and Space hammered as fast

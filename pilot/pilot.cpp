@@ -79,6 +79,8 @@ void Pilot::Plan(const Form1& g) {
   breakTile_ = -1;
 
   const std::vector<int> exits = TilesOf(g, tile::Exit);
+  // The unknown parts of the map: their edge when it can be reached, else a key for the
+  // doors that shut them off.
   auto explore = [&]() {
     RouteRules open = rules;
     open.throughDoors = g.keys > 0;
@@ -87,9 +89,18 @@ void Pilot::Plan(const Form1& g) {
     pathIndex_ = 0;
     stopAtEnd_ = false;
     goal_ = "explore";
+    if (!path_.empty()) return;
+    const std::vector<int> keys = TilesOf(g, tile::Key);
+    if (!keys.empty()) {
+      path_ = grid_.Route(at, keys);
+      goal_ = "key";
+      if (!path_.empty()) return;
+    }
   };
   if (exits.empty()) {
     if (!explore_.empty()) explore();
+    const std::vector<int> walls = Brushed(g, path_, tile::Breakable);
+    if (!walls.empty()) breakTile_ = walls.front();
     return;
   }
   rules.throughDoors = true;

@@ -1,5 +1,7 @@
 // Plays worlds headless with the autopilot and prints how each went:
-//   orvanto_pilot_play [--game DIR] [--world N] [--hero H] [--trace] [--write-par FILE]
+//   orvanto_pilot_play [--game DIR] [--world N] [--hero H] [--seed S] [--trace]
+//                      [--mode perfect|novice|practised|fire-spam|idle] [--record FILE] [--write-par FILE]
+// --record writes the run (one world and hero) as a replay for `orvanto --replay`.
 // Without --world it plays all 18 worlds with both heroes.
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,18 @@ int main(int argc, char** argv) {
       options.trace = true;
     else if (a == "--trace-all")
       options.trace = options.traceAll = true;
+    else if (a == "--mode") {
+      const std::string m = next();
+      bool known = false;
+      for (pilot::Mode k : {pilot::Mode::Perfect, pilot::Mode::Novice, pilot::Mode::Practised, pilot::Mode::FireSpam,
+                            pilot::Mode::Idle})
+        if (m == pilot::ModeName(k)) options.mode = k, known = true;
+      if (!known) {
+        std::fprintf(stderr, "%s: unknown mode %s\n", argv[0], m.c_str());
+        return 2;
+      }
+    } else if (a == "--record")
+      options.recordFile = next();
     else if (a == "--seed")
       options.seed = std::strtoull(next().c_str(), nullptr, 10);
     else if (a == "--write-par") {
@@ -33,7 +47,8 @@ int main(int argc, char** argv) {
           (i + 1 < argc && argv[i + 1][0] != '-') ? next() : std::string(ORVANTO_SOURCE_DIR) + "/data/worlds/PAR.md";
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--game DIR] [--world N] [--hero 0|1] [--seed S] [--trace] [--write-par [FILE]]\n",
+                   "usage: %s [--game DIR] [--world N] [--hero 0|1] [--seed S] [--trace] [--mode MODE] [--record FILE] "
+                   "[--write-par [FILE]]\n",
                    argv[0]);
       return 2;
     }
