@@ -142,7 +142,11 @@ void HumanPilot::Look(const Frame& f) {
   if (f.rivalX == noRival) {
     m.rivalX = noRival;
   } else if (rivalSeen_) {
-    m.rivalX = rememberedRival_[0], m.rivalY = rememberedRival_[1], m.rivalAngle = rememberedRival_[2];
+    // Where it was seen, carried on along its drift for the reaction time, as the eye leads
+    // a moving target.
+    m.rivalX = float(rememberedRival_[0] + rememberedRival_[3] * delay_);
+    m.rivalY = float(rememberedRival_[1] + rememberedRival_[4] * delay_);
+    m.rivalAngle = rememberedRival_[2];
     m.rivalVelX = rememberedRival_[3], m.rivalVelY = rememberedRival_[4];
   } else {
     // Not seen yet: the help says it keeps near the middle of the world.
@@ -152,8 +156,10 @@ void HumanPilot::Look(const Frame& f) {
     m.missileX[i] = f.missileX[i], m.missileY[i] = f.missileY[i], m.missileAngle[i] = f.missileAngle[i];
   for (int i = 0; i < kRivalMissiles; ++i) {
     const bool shown = f.rivalMissileX[i] > -1 && inView(f.rivalMissileX[i], f.rivalMissileY[i]);
-    m.rivalMissileX[i] = shown ? f.rivalMissileX[i] : -1;
-    m.rivalMissileY[i] = f.rivalMissileY[i], m.rivalMissileAngle[i] = f.rivalMissileAngle[i];
+    const double run = m.rivalMissileSpeed * delay_;
+    m.rivalMissileX[i] = shown ? float(f.rivalMissileX[i] + run * std::cos(f.rivalMissileAngle[i])) : -1;
+    m.rivalMissileY[i] = float(f.rivalMissileY[i] - run * std::sin(f.rivalMissileAngle[i]));
+    m.rivalMissileAngle[i] = f.rivalMissileAngle[i];
   }
   for (int i = 0; i < kHunters; ++i) {
     const bool shown = f.hunterX[i] > -1 && inView(f.hunterX[i], f.hunterY[i]);
@@ -288,6 +294,16 @@ InputRecord HumanPilot::Step(const Form1& g) {
     const double vy = m.shipVelY - m.thrustAccel * std::sin(m.shipAngle);
     if (std::hypot(vx, vy) > p_.gentleSpeed && std::hypot(vx, vy) > std::hypot(m.shipVelX, m.shipVelY))
       want.thrust = false;
+  }
+  // In a duel a player presses Space whenever the nose is roughly on the rival, not only
+  // when the shot is sure to meet it.
+  {
+    const Form1& m = *mind_;
+    if (m.rivalX != noRival && m.worldState < stateBombDefused) {
+      const Vec to{m.rivalX - m.shipX, m.rivalY - m.shipY};
+      const double off = std::fabs(Wrap(HeadingOf(to) - m.shipAngle));
+      if (Len(to) < 450 && off < std::max(pi / m.turnDivisor / 2, p_.sprayDegrees * pi / 180)) want.fire = true;
+    }
   }
   lastWant_ = want;
   if (brain_.Goal() == "explore") {

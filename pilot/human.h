@@ -12,7 +12,7 @@
 // It knows the rules as the help file teaches them: turrets act when the vehicle comes
 // "close", which it reads as three tiles, not the game's exact range.
 //
-// The figures behind the defaults (see also pilot/README.md):
+// The figures behind the defaults (also listed in data/worlds/README.md):
 //   reaction time: a simple visual reaction takes about 0.2 to 0.25 s (Welford, "Reaction
 //     Times", 1980; Jain et al., Int. J. Appl. Basic Med. Res. 5(2), 2015: 247 ms mean for
 //     visual stimuli); a choice among several answers takes longer (Hick, Q. J. Exp. Psychol.
@@ -52,6 +52,7 @@ struct HumanParams {
   double noiseSeconds = 0.4;      // how long one misjudgement lasts before the next
   double cruise = 1.0;            // factor on the autopilot's travelling speed
   double closeTiles = 3;          // how near "close" to a hatch or launcher is read to be
+  double sprayDegrees = 12;       // in a duel, fire when the nose is this near the rival
   double gentleSpeed = 4.5;       // the speed (px a frame) the player keeps below, away from ufos
 
   static HumanParams For(Skill skill);
