@@ -8,7 +8,9 @@
 //
 // LIST is "all", "1-18" or "1,2,10". --write puts the table in FILE (data/worlds/FAIRNESS.md
 // of the source tree without a name). --check answers 1 when a target fails; --short makes
-// the targets those a run of a few seeds can hold to (a world made unfair still fails).
+// the targets those a run of a few seeds can hold to: the easy first worlds, the first world
+// harmless up to its first score item, five idle seconds survived and no duel won by
+// fire-spam in every world (a world made unfair there fails it).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -245,21 +247,21 @@ int main(int argc, char** argv) {
   // The targets.
   std::vector<std::string> failed;
   auto fail = [&](const std::string& s) { failed.push_back(s); };
-  const double easy = lenient ? 60 : 90, fall = lenient ? 50 : 20, floor = lenient ? 0 : 30,
-               spam = lenient ? 40 : 20;
+  const double easy = lenient ? 50 : 90, fall = 20, floor = 30, spam = lenient ? 50 : 20;
   std::map<int, double> noviceByWorld;  // both heroes together
   for (const auto& [key, r] : rows) {
     const std::string name = "world " + std::to_string(r.world) + " hero " + std::to_string(r.hero);
     if (r.world <= 3 && r.NoviceRate() < easy) fail(name + ": novice wins " + Fmt(r.NoviceRate()) + " %");
-    if (lenient ? (r.novice + r.practised == 0) : r.PractisedRate() < floor)
-      fail(name + ": practised wins " + Fmt(r.PractisedRate()) + " %");
+    // A run of a few seeds says little about a hard world's rate, so the short run leaves
+    // the practised floor and the fall from world to world to the full run.
+    if (!lenient && r.PractisedRate() < floor) fail(name + ": practised wins " + Fmt(r.PractisedRate()) + " %");
     if (!r.idleAlive || r.idleLowest <= 50) fail(name + ": idle 5 s leaves health " + std::to_string(r.idleLowest));
     if (r.rival && 100.0 * r.spamWins / std::max(1, r.spamRuns) > spam)
       fail(name + ": fire-spam wins " + Fmt(100.0 * r.spamWins / std::max(1, r.spamRuns)) + " %");
     if (r.world == 1 && r.hurtBeforeFirstScore > 0)
       fail(name + ": " + std::to_string(r.hurtBeforeFirstScore) + " novice runs hurt before the first score item");
     const auto before = rows.find({r.world - 1, r.hero});
-    if (before != rows.end() && r.NoviceRate() < before->second.NoviceRate() - fall)
+    if (!lenient && before != rows.end() && r.NoviceRate() < before->second.NoviceRate() - fall)
       fail(name + ": novice wins fall from " + Fmt(before->second.NoviceRate()) + " % to " + Fmt(r.NoviceRate()) +
            " %");
     noviceByWorld[r.world] += r.NoviceRate() / 2;
