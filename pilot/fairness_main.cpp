@@ -284,7 +284,8 @@ int main(int argc, char** argv) {
         << " seeds a world and hero: it sees only the map view and what it remembers, acts a reaction time late,\n"
         << "holds keys for whole frames and misjudges headings and speeds a little. Wins are of all runs; times\n"
         << "and health left are medians of the won runs. Fire-spam turns the nose at the rival and hammers Space;\n"
-        << "idle leaves the keys alone for the first five seconds. Rewrite with `orvanto_fairness --write`.\n\n"
+        << "idle leaves the keys alone for the first five seconds. Hero 0 is Mr Zarvell, hero 1 Quillon.\n"
+        << "Rewrite with `orvanto_fairness --write` (about four minutes on four cores).\n\n"
         << table.str() << "\n";
     if (failed.empty())
       out << "All targets met.\n";

@@ -295,6 +295,24 @@ InputRecord HumanPilot::Step(const Form1& g) {
     if (std::hypot(vx, vy) > p_.gentleSpeed && std::hypot(vx, vy) > std::hypot(m.shipVelX, m.shipVelY))
       want.thrust = false;
   }
+  // Under a shield a player flies at the rival and fires from close by, where its dodge
+  // comes too late; the autopilot's own duel waits in the middle for a sure shot.
+  if (p_.closeInPx > 0 && rivalSeen_ && mind_->rivalX != noRival && mind_->shieldTime >= p_.closeInShield &&
+      brain_.Status().rfind("duel: fight", 0) == 0) {
+    const Form1& m = *mind_;
+    Handling h;
+    h.turnStep = pi / m.turnDivisor, h.thrust = m.thrustAccel, h.missileSpeed = m.missileSpeed;
+    const Vec to{m.rivalX - m.shipX, m.rivalY - m.shipY};
+    const double d = Len(to);
+    if (d > p_.closeInPx) {
+      const double speed = p_.gentleSpeed * 0.9;
+      want = Pilot::Steer(m.shipAngle, {m.shipVelX, m.shipVelY}, {to.x / d * speed, to.y / d * speed}, h);
+    } else {
+      const double off = Wrap(HeadingOf(to) - m.shipAngle);
+      want.turn = off > h.turnStep / 2 ? 1 : off < -h.turnStep / 2 ? -1 : 0;
+      want.thrust = false;
+    }
+  }
   // In a duel a player presses Space whenever the nose is roughly on the rival, not only
   // when the shot is sure to meet it.
   {

@@ -53,6 +53,8 @@ struct HumanParams {
   double cruise = 1.0;            // factor on the autopilot's travelling speed
   double closeTiles = 3;          // how near "close" to a hatch or launcher is read to be
   double sprayDegrees = 12;       // in a duel, fire when the nose is this near the rival
+  double closeInPx = 200;         // under a shield, fly at the rival until this near (0: never)
+  int closeInShield = 4;          // seconds of shield left that the player still closes in on
   double gentleSpeed = 4.5;       // the speed (px a frame) the player keeps below, away from ufos
 
   static HumanParams For(Skill skill);

@@ -180,6 +180,8 @@ RunResult PlayWorld(int world, int hero, const RunOptions& options) {
       HumanParams p = HumanParams::For(options.mode == Mode::Novice ? Skill::Novice : Skill::Practised);
       p.viewW = options.viewW;
       p.viewH = options.viewH;
+      p.cruise *= options.hurry;
+      p.gentleSpeed *= options.hurry;
       // The pilot's misjudgements draw from a source of their own, so the game's dice stay
       // those of the seed.
       driver = std::make_unique<HumanPilot>(p, options.seed * 7919 + 17);

@@ -40,6 +40,7 @@ struct RunOptions {
   bool traceAll = false;  // one line per frame
   Mode mode = Mode::Perfect;
   int viewW = 0, viewH = 0;  // the human pilot's view in map pixels; 0: the game's own
+  double hurry = 1;          // factor on the human pilot's travelling and "gentle" speeds
   std::string recordFile;    // when set, the run is written there as a replay
 };
 
