@@ -79,7 +79,30 @@ void Pilot::Plan(const Form1& g) {
   breakTile_ = -1;
 
   const std::vector<int> exits = TilesOf(g, tile::Exit);
-  if (exits.empty()) return;
+  // The unknown parts of the map: their edge when it can be reached, else a key for the
+  // doors that shut them off.
+  auto explore = [&]() {
+    RouteRules open = rules;
+    open.throughDoors = g.keys > 0;
+    grid_.Build(g.tileMap, open);
+    path_ = grid_.Route(at, explore_);
+    pathIndex_ = 0;
+    stopAtEnd_ = false;
+    goal_ = "explore";
+    if (!path_.empty()) return;
+    const std::vector<int> keys = TilesOf(g, tile::Key);
+    if (!keys.empty()) {
+      path_ = grid_.Route(at, keys);
+      goal_ = "key";
+      if (!path_.empty()) return;
+    }
+  };
+  if (exits.empty()) {
+    if (!explore_.empty()) explore();
+    const std::vector<int> walls = Brushed(g, path_, tile::Breakable);
+    if (!walls.empty()) breakTile_ = walls.front();
+    return;
+  }
   rules.throughDoors = true;
   grid_.Build(g.tileMap, rules);
   std::vector<Vec> toExit = grid_.Route(at, exits);
@@ -135,11 +158,13 @@ void Pilot::Plan(const Form1& g) {
       stopAtEnd_ = false;
       goal_ = "key";
     }
+    if (path_.empty() && !explore_.empty()) explore();
     if (path_.empty()) {
       rules.throughDoors = true;
       grid_.Build(g.tileMap, rules);
       path_ = toExit;
       stopAtEnd_ = true;
+      goal_ = "exit";
     }
   }
   const std::vector<int> walls = Brushed(g, path_, tile::Breakable);
@@ -152,7 +177,7 @@ bool Pilot::InHatchRange(const Form1& g, Vec q, double margin) const {
   for (int c = std::max(0, c0 - 4); c <= std::min(39, c0 + 4); ++c)
     for (int r = std::max(0, r0 - 4); r <= std::min(39, r0 + 4); ++r) {
       const uint8_t k = g.tileMap[c][r];
-      if ((k == tile::Hatch || k == tile::SpentHatch) && Len(Sub({45.0 * c + 23, 45.0 * r + 23}, q)) < 150 + margin)
+      if ((k == tile::Hatch || k == tile::SpentHatch) && Len(Sub({45.0 * c + 23, 45.0 * r + 23}, q)) < tuning_.turretRange + margin)
         return true;
     }
   return false;
@@ -215,7 +240,7 @@ Vec Pilot::FollowPath(const Form1& g, double* stopDistance) {
   const double dist = Len(to);
   // Chased by ufos the vehicle must keep ahead of its own trail.
   const bool chased = Chased(g);
-  const double cruise = chased ? 4.6 : (g.hero == 1 ? 3.8 : 4.3);
+  const double cruise = (chased ? 4.6 : (g.hero == 1 ? 3.8 : 4.3)) * tuning_.cruise;
   double speed = cruise;
   if (stopAtEnd_) speed = std::min(speed, SafeSpeed(rest));
   // Slow down before a bend: the turn at the target point.
@@ -328,7 +353,29 @@ Control Pilot::Travel(const Form1& g) {
   return c;
 }
 
+int Pilot::RouteEnd() const {
+  if (path_.empty()) return -1;
+  return TileIndexOf(path_.back().x) * 40 + TileIndexOf(path_.back().y);
+}
+
 InputRecord Pilot::Step(const Form1& g) {
+  const Control c = Decide(g);
+  // Keys change only where the game's own key state differs, as a player's fingers would.
+  InputRecord rec;
+  auto set = [&](int code, bool down) {
+    if (g.arrowKeyDown[code] != down) rec.events.push_back({down, code});
+  };
+  set(kLeft, c.turn > 0);
+  set(kRight, c.turn < 0);
+  set(kUp, c.thrust);
+  if (c.fire) {
+    rec.events.push_back({true, kSpace});
+    rec.events.push_back({false, kSpace});
+  }
+  return rec;
+}
+
+Control Pilot::Decide(const Form1& g) {
   if (!ready_) Init(g);
   ++frame_;
   ++sinceReplan_;
@@ -357,20 +404,7 @@ InputRecord Pilot::Step(const Form1& g) {
     c.fire = false;
     status_ = "contact";
   }
-
-  // Keys change only where the game's own key state differs, as a player's fingers would.
-  InputRecord rec;
-  auto set = [&](int code, bool down) {
-    if (g.arrowKeyDown[code] != down) rec.events.push_back({down, code});
-  };
-  set(kLeft, c.turn > 0);
-  set(kRight, c.turn < 0);
-  set(kUp, c.thrust);
-  if (c.fire) {
-    rec.events.push_back({true, kSpace});
-    rec.events.push_back({false, kSpace});
-  }
-  return rec;
+  return c;
 }
 
 }  // namespace pilot

@@ -40,11 +40,37 @@ struct Control {
   bool fire = false;
 };
 
-class Pilot {
+// Anything that sits at the keys for one frame at a time.
+class Driver {
  public:
-  InputRecord Step(const Form1& game);
-  // What the pilot is doing, for traces.
-  std::string Status() const { return status_; }
+  virtual ~Driver() = default;
+  virtual InputRecord Step(const Form1& game) = 0;
+  // What the driver is doing, for traces.
+  virtual std::string Status() const { return ""; }
+};
+
+// How the route follower is tuned; the defaults are the machine's own.
+struct Tuning {
+  double cruise = 1.0;        // factor on the travelling speed
+  double turretRange = 150;   // how close a hatch is taken to open (px from its centre)
+};
+
+class Pilot : public Driver {
+ public:
+  InputRecord Step(const Form1& game) override;
+  // The wanted turn, thrust and fire of this frame, without sending any key.
+  Control Decide(const Form1& game);
+  std::string Status() const override { return status_; }
+  void SetTuning(const Tuning& t) { tuning_ = t; }
+  // Reads the vehicle's handling and size from the game (done by the first Decide otherwise).
+  void Prepare(const Form1& game) {
+    if (!ready_) Init(game);
+  }
+  // Tiles to head for while no exit is known (the map is only partly seen); the route
+  // ends at the cheapest of them. RouteEnd() is the tile the current route leads to.
+  void SetExploreGoals(std::vector<int> goals) { explore_ = std::move(goals); }
+  int RouteEnd() const;
+  const std::string& Goal() const { return goal_; }
 
   // The best turn and thrust of one frame to bring the velocity to `wanted`.
   static Control Steer(double heading, Vec velocity, Vec wanted, const Handling& h);
@@ -89,6 +115,8 @@ class Pilot {
   };
   std::map<int, SpotMemo> spots_;  // a place to shoot each target from
   std::string status_;
+  Tuning tuning_;
+  std::vector<int> explore_;
 };
 
 }  // namespace pilot

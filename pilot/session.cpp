@@ -7,29 +7,15 @@
 #include <random>
 
 #include "game/form1.h"
+#include "game/replay.h"
 #include "platform/controls.h"
+#include "platform/files.h"
+#include "pilot/human.h"
 #include "shell/quiet_screens.h"
 #include "pilot/pilot.h"
 
 namespace pilot {
 namespace {
-
-// Time moves only when a frame asks for it, so a run never waits and always repeats.
-class VirtualClock : public plat::Clock {
- public:
-  double now = 36000.0;
-  double Now() override { return now; }
-  void Sleep(double seconds) override { now += seconds; }
-};
-
-class SeededRandom : public plat::Random {
- public:
-  explicit SeededRandom(uint64_t seed) : gen(seed) {}
-  double Next() override { return std::uniform_real_distribution<double>(0.0, 1.0)(gen); }
-  void Reseed() override {}
-  void Seed(uint64_t s) override { gen.seed(s); }
-  std::mt19937_64 gen;
-};
 
 class SilentEffects : public plat::SoundComponent {
  public:
@@ -71,25 +57,50 @@ std::string FindGameDir(const std::string& preferred, const std::string& fallbac
   return preferred;
 }
 
+const char* ModeName(Mode m) {
+  switch (m) {
+    case Mode::Perfect: return "perfect";
+    case Mode::Novice: return "novice";
+    case Mode::Practised: return "practised";
+    case Mode::FireSpam: return "fire-spam";
+    case Mode::Idle: return "idle";
+  }
+  return "?";
+}
+
 RunResult Fly(Form1& game, int maxFrames, bool trace, bool traceAll) {
+  Pilot pilot;
+  return Fly(game, pilot, maxFrames, trace, traceAll);
+}
+
+RunResult Fly(Form1& game, Driver& pilot, int maxFrames, bool trace, bool traceAll, FrameClock* clock,
+              Replay* record) {
   RunResult result;
   result.world = game.worldNumber;
   result.hero = game.hero;
   result.loaded = true;
-  Pilot pilot;
+  result.rival = game.rivalX != kNoRival;
   int frame = 0;
   int lastHealth = game.health;
   for (; frame < maxFrames; ++frame) {
     const int16_t s = game.worldState;
     if (Won(s) || Destroyed(s) || BombWent(s) || s == kStateStopped) break;
-    for (const KeyEvent& e : pilot.Step(game).events) {
+    InputRecord keys = pilot.Step(game);
+    ::InputRecord kept;
+    for (const KeyEvent& e : keys.events) {
       if (e.down)
         game.KeyDown(e.code, 0);
       else
         game.KeyUp(e.code, 0);
+      kept.push_back({e.down ? InputEvent::KeyDown : InputEvent::KeyUp, uint16_t(e.code)});
     }
-    // The clock only moves when the frame's pacing sleeps: frame n runs 0.04 n after the start.
+    if (record) record->frames.push_back(std::move(kept));
+    const int16_t scoreBefore = game.score;
+    if (clock) ++clock->frame;
+    // Without a frame clock, the clock only moves when the frame's pacing sleeps.
     game.FrameTick();
+    if (scoreBefore == 0 && game.score > 0 && result.healthAtFirstScore < 0) result.healthAtFirstScore = game.health;
+    result.lowestHealth = std::min<int>(result.lowestHealth, game.health);
     if (trace && (frame % 25 == 0 || traceAll || game.health != lastHealth)) {
       std::fprintf(stderr, "f%5d pos %7.1f %7.1f vel %5.2f %5.2f ang %6.2f hp %4d st %6d keys %d %s\n", frame,
                    game.shipX, game.shipY, game.shipVelX, game.shipVelY, game.shipAngle, game.health, game.worldState,
@@ -124,8 +135,10 @@ RunResult PlayFile(const std::string& file, int world, int hero, const RunOption
     return result;
   }
 
-  VirtualClock clock;
-  SeededRandom random(options.seed);
+  FrameClock clock;
+  clock.start = 36000;
+  std::unique_ptr<plat::Random> randomSource = plat::MakeRandom(clock);
+  plat::Random& random = *randomSource;
   SilentEffects effects;
   SilentWaves waves;
   SilentMci mci;
@@ -154,11 +167,40 @@ RunResult PlayFile(const std::string& file, int world, int hero, const RunOption
   auto game = std::make_unique<Form1>(trans);
   trans.form1 = game.get();
   game->Load();
+  // As PlayReplay starts a replay.
+  random.Seed(options.seed);
   game->Begin(file, int16_t(world), uint8_t(hero), 0, 0);
   trans.ShowScreen(*game);
+  game->lastFrameTime = clock.Now();
+  trans.lastSecondTick = clock.Now();
   result.loaded = game->worldState != kUnreadableWorld;
 
-  const RunResult flown = Fly(*game, options.maxFrames, options.trace, options.traceAll);
+  std::unique_ptr<Driver> driver;
+  switch (options.mode) {
+    case Mode::Perfect: driver = std::make_unique<Pilot>(); break;
+    case Mode::FireSpam: driver = std::make_unique<FireSpam>(); break;
+    case Mode::Idle: driver = std::make_unique<Idle>(); break;
+    case Mode::Novice:
+    case Mode::Practised: {
+      HumanParams p = HumanParams::For(options.mode == Mode::Novice ? Skill::Novice : Skill::Practised);
+      p.viewW = options.viewW;
+      p.viewH = options.viewH;
+      p.cruise *= options.hurry;
+      p.gentleSpeed *= options.hurry;
+      // The pilot's misjudgements draw from a source of their own, so the game's dice stay
+      // those of the seed.
+      driver = std::make_unique<HumanPilot>(p, options.seed * 7919 + 17);
+      break;
+    }
+  }
+  Replay replay;
+  replay.world = int16_t(world);
+  replay.hero = uint8_t(hero);
+  replay.startClock = clock.start;
+  replay.seed = options.seed;
+  const RunResult flown = Fly(*game, *driver, options.maxFrames, options.trace, options.traceAll, &clock,
+                              options.recordFile.empty() ? nullptr : &replay);
+  if (!options.recordFile.empty()) plat::WriteInPlace(options.recordFile, replay.Serialize());
   result.won = flown.won;
   result.frames = flown.frames;
   result.seconds = flown.seconds;
@@ -167,6 +209,9 @@ RunResult PlayFile(const std::string& file, int world, int hero, const RunOption
   result.reason = flown.reason;
   result.endX = flown.endX;
   result.endY = flown.endY;
+  result.rival = flown.rival;
+  result.healthAtFirstScore = flown.healthAtFirstScore;
+  result.lowestHealth = flown.lowestHealth;
   game.reset();
   if (scratch) std::filesystem::remove_all(scratch);
   return result;

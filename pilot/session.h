@@ -6,8 +6,16 @@
 #include <string>
 
 class Form1;
+class FrameClock;
+struct Replay;
 
 namespace pilot {
+
+class Driver;
+
+// Who sits at the keys.
+enum class Mode { Perfect, Novice, Practised, FireSpam, Idle };
+const char* ModeName(Mode m);
 
 struct RunResult {
   int world = 0;
@@ -20,6 +28,9 @@ struct RunResult {
   int16_t endState = 0;  // worldState when the run stopped
   std::string reason;    // "won", "destroyed", "bomb", "timeout", "no world"
   float endX = 0, endY = 0;  // where the vehicle was when the run stopped (map pixels)
+  bool rival = false;    // the world holds a rival
+  int healthAtFirstScore = -1;  // health when the first score item was picked up; -1: none
+  int lowestHealth = 100;
 };
 
 struct RunOptions {
@@ -28,15 +39,25 @@ struct RunOptions {
   uint64_t seed = 1;
   bool trace = false;     // one line per second on stderr
   bool traceAll = false;  // one line per frame
+  Mode mode = Mode::Perfect;
+  int viewW = 0, viewH = 0;  // the human pilot's view in map pixels; 0: the game's own
+  double hurry = 1;          // factor on the human pilot's travelling and "gentle" speeds
+  std::string recordFile;    // when set, the run is written there as a replay
 };
 
+// The run is played as `orvanto --replay` plays a replay (frame n at start + 0.04 n, the
+// game's own random source seeded with the seed), so a recorded run plays back the same.
 RunResult PlayWorld(int world, int hero, const RunOptions& options);
 // The same for any world file (a player's world): `world` is the number the game shows.
 RunResult PlayFile(const std::string& file, int world, int hero, const RunOptions& options);
 
 // Flies the world the game screen holds (begun and shown) until it is won or lost, or for at
-// most `maxFrames` frames; the game's clock must advance when the frame's pacing sleeps.
+// most `maxFrames` frames; the game's clock must advance when the frame's pacing sleeps, or
+// be a FrameClock given here, which is moved on one frame before each frame. With `record`
+// the keys of every frame are kept in it.
 RunResult Fly(Form1& game, int maxFrames, bool trace = false, bool traceAll = false);
+RunResult Fly(Form1& game, Driver& driver, int maxFrames, bool trace, bool traceAll, FrameClock* clock = nullptr,
+              Replay* record = nullptr);
 
 // The folder that holds the made worlds: the first of the candidates that has world1.wld.
 std::string FindGameDir(const std::string& preferred, const std::string& fallback);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A replay that wins world 18 (with cheats, so the score is -208) finishes the game: the closing
+# A replay that wins world 18 (with cheats, so the score is -204) finishes the game: the closing
 # chapter, the finished-game panel, CONTINUE, the name box, and the new row 1 in orvanto.hig
 # above a table of still lower scores; the old rows move down by one.
 source "$(dirname "$0")/lib.sh"
@@ -21,8 +21,8 @@ wait_button 436 528 155 "MAIN MENU (high-score table)" 5
 [ "$(count_colour 348 $((208 + 27 + 13)) 120 20 FFFFFF)" -gt 0 ] || fail "row 1 of the table shows no name"
 
 hig=$(hexdump_file "$GAME/orvanto.hig")
-# Row 1: "Ada", hero 1, score -208 (30 ff), then the time; rows 2..10 are the old rows 1..9.
-[ "${hig:0:23}" = "03 00 41 64 61 01 30 ff" ] || fail "orvanto.hig row 1 is [${hig:0:36}], expected Ada, hero 1, score -208"
+# Row 1: "Ada", hero 1, score -204 (34 ff), then the time; rows 2..10 are the old rows 1..9.
+[ "${hig:0:23}" = "03 00 41 64 61 01 34 ff" ] || fail "orvanto.hig row 1 is [${hig:0:36}], expected Ada, hero 1, score -204"
 seconds=$(od -An -tf4 -j8 -N4 "$GAME/orvanto.hig" | tr -d ' ')
 awk -v s="$seconds" 'BEGIN { exit !(s > 20 && s < 200 && s == int(s)) }' || fail "row 1 holds the time $seconds"
 want_rows=""

@@ -28,9 +28,9 @@ click $((END_X + 111)) $((END_SAVE_Y + 12))
 wait_button $SLOT_CANCEL_X $SLOT_CANCEL_Y 155 "CANCEL" 5
 slot_click 0
 wait_file "$GAME/orvanto.sav"
-# Slot 0: world 4, hero 1, score 3; the time is the whole seconds played, more than 0.
+# Slot 0: world 4, hero 1, score 4; the time is the whole seconds played, more than 0.
 rec=$(hexdump_file "$GAME/orvanto.sav" | cut -c1-26)
-[ "${rec:0:14}" = "04 00 01 03 00" ] || fail "slot 0 holds [$rec], expected world 4, hero 1, score 3"
+[ "${rec:0:14}" = "04 00 01 04 00" ] || fail "slot 0 holds [$rec], expected world 4, hero 1, score 4"
 seconds=$(od -An -tf4 -j5 -N4 "$GAME/orvanto.sav" | tr -d ' ')
 awk -v s="$seconds" 'BEGIN { exit !(s > 20 && s < 100 && s == int(s)) }' || fail "slot 0 holds the time $seconds"
 

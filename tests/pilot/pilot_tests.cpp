@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "shell/quiet_screens.h"
 #include "platform/files.h"
 #include "support/fakes.h"
+#include "pilot/human.h"
 #include "pilot/nav_grid.h"
 #include "pilot/pilot.h"
 #include "pilot/session.h"
@@ -265,6 +267,50 @@ TEST_F(Flight, BeatsTheRivalUnderTheShield) {
     const pilot::RunResult r = Fly(90);
     EXPECT_TRUE(r.won) << "hero " << int(hero) << ": " << r.reason << ", rival health " << game->rivalHealth;
     EXPECT_GT(r.health, 0);
+  }
+}
+
+// ---- The human-like pilot
+
+// Passes the human pilot's keys on and keeps them, with the frame each was sent in.
+struct KeyLog : pilot::Driver {
+  explicit KeyLog(pilot::HumanPilot& p) : pilot(p) {}
+  pilot::InputRecord Step(const Form1& g) override {
+    pilot::InputRecord r = pilot.Step(g);
+    for (const pilot::KeyEvent& e : r.events) keys.push_back({frame, e});
+    ++frame;
+    return r;
+  }
+  pilot::HumanPilot& pilot;
+  std::vector<std::pair<int, pilot::KeyEvent>> keys;
+  int frame = 0;
+};
+
+TEST_F(Flight, HumanPilotSeesOnlyTheViewAndKeepsToAFingersPace) {
+  for (pilot::Skill skill : {pilot::Skill::Novice, pilot::Skill::Practised}) {
+    const pilot::HumanParams p = pilot::HumanParams::For(skill);
+    Start(MapText({"", "  S", "", "", "", "      E"}));
+    pilot::HumanPilot human(p, 3);
+    KeyLog log(human);
+    const pilot::RunResult r = pilot::Fly(*game, log, 120 * 25, false, false);
+    const char* name = skill == pilot::Skill::Novice ? "novice" : "practised";
+    EXPECT_TRUE(r.won) << name << ": " << r.reason;
+    // The exit was in view from the start: the far side of the world was never looked at.
+    EXPECT_TRUE(human.Seen(3, 2)) << name;
+    EXPECT_FALSE(human.Seen(30, 30)) << name;
+    EXPECT_FALSE(human.Seen(20, 2)) << name;
+    // A key stays as it is for at least the shortest hold, and no more presses go down in
+    // a second than a finger manages.
+    ASSERT_FALSE(log.keys.empty()) << name;
+    std::vector<int> last(64, -1000), presses;
+    for (const auto& [frame, e] : log.keys) {
+      EXPECT_GE(frame - last[size_t(e.code)], p.minHoldFrames) << name << ": key " << e.code << " at frame " << frame;
+      last[size_t(e.code)] = frame;
+      if (!e.down) continue;
+      presses.push_back(frame);
+      const auto inSecond = std::count_if(presses.begin(), presses.end(), [&](int f) { return f > frame - 25; });
+      EXPECT_LE(inSecond, p.maxPressesPerSecond) << name << " at frame " << frame;
+    }
   }
 }
 
