@@ -1,5 +1,10 @@
 // Orvanto: the program. It sets up the platform, the shared module and the three screens,
 // runs the start-up, and hands control to the window's event loop.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +17,7 @@
 #include "game/replay.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "platform/prefs.h"
 #include "platform/system.h"
 #include "shell/lifecycle.h"
 #include "shell/trans.h"
@@ -27,8 +33,8 @@ struct Args {
   std::string record, replay, timedemo;
 };
 
-void Usage() {
-  std::puts(
+void Usage(std::FILE* to) {
+  std::fputs(
       "usage: orvanto [options]\n"
       "  --world N      start world N (1..18) straight away, skipping the story and menu\n"
       "  --hero H       with --world: 0 for Mr Zarvell, 1 for Quillon\n"
@@ -39,7 +45,10 @@ void Usage() {
       "  --record FILE  with --world: write a replay of the world as it is played\n"
       "  --replay FILE  play a replay back in the window at normal speed\n"
       "  --timedemo FILE  play a replay headless as fast as possible; prints frames,\n"
-      "                 frames per second and the checksum of the game state\n");
+      "                 frames per second and the checksum of the game state\n"
+      "  --version      print the name and the version\n"
+      "  --help         print this text\n",
+      to);
 }
 
 bool Parse(int argc, char** argv, Args& a) {
@@ -60,13 +69,25 @@ bool Parse(int argc, char** argv, Args& a) {
     else if (s == "--seconds" && next(v) && v > 0) a.seconds = v;
     else if ((s == "--record" || s == "--replay" || s == "--timedemo") && i + 1 < argc)
       (s == "--record" ? a.record : s == "--replay" ? a.replay : a.timedemo) = argv[++i];
-    else if (s == "--help" || s == "-h") { Usage(); std::exit(0); }
-    else { std::fprintf(stderr, "orvanto: unknown or bad option %s\n", s.c_str()); Usage(); return false; }
+    else if (s == "--help" || s == "-h") { Usage(stdout); std::exit(0); }
+    else if (s == "--version") { std::printf("orvanto %s\n", ORVANTO_VERSION); std::exit(0); }
+    else { std::fprintf(stderr, "orvanto: unknown or bad option %s\n", s.c_str()); Usage(stderr); return false; }
   }
   return true;
 }
 
+// A readable file, or a message naming why not ("cannot open FILE: reason").
+bool CanRead(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  int err = fd < 0 ? errno : (::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0);
+  if (fd >= 0) ::close(fd);
+  if (err != 0) std::fprintf(stderr, "orvanto: cannot open %s: %s\n", path.c_str(), std::strerror(err));
+  return err == 0;
+}
+
 std::optional<Replay> ReadReplay(const std::string& path) {
+  if (!CanRead(path)) return std::nullopt;
   auto bytes = plat::ReadFileBytes(path);
   auto replay = bytes ? Replay::Parse(*bytes) : std::nullopt;
   if (!replay) std::fprintf(stderr, "orvanto: %s is not a replay this version can play\n", path.c_str());
@@ -155,6 +176,21 @@ int main(int argc, char** argv) {
   app.AddScreen(&menu);
   app.AddScreen(&intro);
   AttractMode attract(trans, form1, menu);  // the pilot flies the worlds when the menu waits
+
+  // The program's own settings (apart from the game's files).
+  plat::Prefs prefs;
+  prefs.Load(plat::Prefs::DefaultPath());
+  // Closing the window, logging out or a kill signal leave as EXIT does.
+  app.onCloseRequest = [&] {
+    if (attract.Running()) attract.Stop();
+    CloseProgram(trans);
+  };
+  // Another window raised, a workspace switch or a locked screen pause a world; a replay's
+  // input alone decides its pauses.
+  const bool pauseOnFocusLoss = prefs.GetBool("pause_on_focus_loss", true) && !replay;
+  app.onFocusChanged = [&](bool focused) {
+    if (!focused && pauseOnFocusLoss && !attract.Running()) FocusLost(trans);
+  };
 
   if (args.seconds > 0) app.AddTimer(args.seconds, [&] { ShutDown(trans); });
 

@@ -59,6 +59,9 @@ class Form1 : public plat::Screen, public GameScreen {
   bool Loaded() const override { return loaded; }
   void Begin(const std::string& Level, int16_t LevelNr, uint8_t H0P1, int16_t zScore, float TotalT) override;
 
+  void PauseWorld() override;
+  void GiveUpWorld() override;
+
   // plat::Screen
   void KeyDown(int keyCode, int shift) override;
   void KeyUp(int keyCode, int shift) override;
@@ -172,6 +175,7 @@ class Form1 : public plat::Screen, public GameScreen {
 
   // ---- Keyboard (keyboard.cpp)
   void ApplyCheat(const std::string& code);
+  void QuitWorld();  // the second Esc: the failure panel at once
 
   // ---- Tile interactions (collision.cpp)
   bool CheckShipCollision();

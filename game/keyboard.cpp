@@ -23,14 +23,28 @@ void Form1::KeyDown(int keyCode, int /*shift*/) {
       Picture1.currentY = 264;
       PrintOutlined(trans.PickText("ESC = stoppen", "ESC = quit"));
     } else if (keyCode == plat::vk::Escape) {
-      // The second Esc quits: the forced tick counts -299 on to the failure panel at once.
-      worldState = stateQuit;
-      if (trans.sys.clock) trans.lastSecondTick = trans.sys.clock->Now() - 5;
-      SecondTick();
-      worldState = stateStopped;
+      QuitWorld();
     }
   }
   if (keyCode >= plat::vk::Left && keyCode <= plat::vk::Right) arrowKeyDown[keyCode] = true;
+}
+
+void Form1::QuitWorld() {
+  // The second Esc quits: the forced tick counts -299 on to the failure panel at once.
+  worldState = stateQuit;
+  if (trans.sys.clock) trans.lastSecondTick = trans.sys.clock->Now() - 5;
+  SecondTick();
+  worldState = stateStopped;
+}
+
+void Form1::PauseWorld() {
+  if (trans.ScreenShown(*this) && !paused) KeyDown(plat::vk::P, 0);
+}
+
+void Form1::GiveUpWorld() {
+  if (!trans.ScreenShown(*this)) return;
+  paused = false;
+  QuitWorld();
 }
 
 void Form1::KeyUp(int keyCode, int /*shift*/) {

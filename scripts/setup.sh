@@ -8,7 +8,7 @@ packages=(
   libgif-dev librsvg2-dev
   timgm6mb-soundfont fonts-lato fonts-liberation2 fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick espeak-ng xdg-utils
+  xvfb xauth xdotool imagemagick espeak-ng xdg-utils openbox
   clang libclang-rt-14-dev desktop-file-utils appstream
 )
 missing=()

@@ -85,6 +85,15 @@ void LeaveIntro(Trans& trans) {
   if (trans.intro) trans.HideScreen(trans.intro->View());
 }
 
+void CloseProgram(Trans& trans) {
+  if (trans.form1 && trans.ScreenShown(trans.form1->View())) trans.form1->GiveUpWorld();
+  ShutDown(trans);
+}
+
+void FocusLost(Trans& trans) {
+  if (trans.form1 && trans.ScreenShown(trans.form1->View())) trans.form1->PauseWorld();
+}
+
 void ShutDown(Trans& trans) {
   std::string snapshot = trans.WritePath("tempfile.tmp");
   if (plat::FileExists(snapshot)) plat::RemoveFile(snapshot);

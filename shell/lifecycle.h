@@ -7,6 +7,11 @@ class Trans;
 void StartUp(Trans& trans);     // the story screen's load handler
 void LeaveIntro(Trans& trans);  // leaves the story screen for the front end
 void ShutDown(Trans& trans);    // EXIT on the main menu
+// Every other way out (the window closed, a signal at logout) leaves as EXIT does: a world being
+// played is given up first, as Esc Esc would, and nothing of it is kept.
+void CloseProgram(Trans& trans);
+// The window lost the keyboard focus: a world being played pauses, as P pauses it.
+void FocusLost(Trans& trans);
 
 // The game keeps its own files beside the program when that folder is writable ("portable");
 // otherwise in $XDG_DATA_HOME/orvanto/ (or ~/.local/share/orvanto/), created on demand.

@@ -16,6 +16,10 @@ class GameScreen {
   virtual bool Loaded() const = 0;
   // The one entry into a world.
   virtual void Begin(const std::string& Level, int16_t LevelNr, uint8_t H0P1, int16_t zScore, float TotalT) = 0;
+  // While a world is played: pauses it as P does (nothing when it is paused already).
+  virtual void PauseWorld() {}
+  // While a world is played: gives it up as Esc on the pause screen does.
+  virtual void GiveUpWorld() {}
 };
 
 // The front end, MenuForm.

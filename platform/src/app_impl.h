@@ -23,6 +23,9 @@ int VirtualKeyFromScancode(int scancode);
 // The Visual Basic shift mask (1 Shift, 2 Ctrl, 4 Alt) of SDL key modifiers.
 int ShiftMask(int sdlMod);
 
+// SIGTERM, SIGINT and SIGHUP become close requests taken by the loop (SDL's own handlers are off).
+void InstallCloseSignals();
+
 struct App::Impl {
   struct Timer {
     int id = 0;
@@ -45,6 +48,9 @@ struct App::Impl {
   std::vector<Timer> timers;
   int nextTimerId = 1;
   bool quit = false;
+  // A close request waits for the loop (closePending), then its handler runs (closing).
+  bool closePending = false, closing = false;
+  int signalsTaken = 0;  // close signals already turned into requests
 
   // The frame is recomposed only inside the rectangle that changed: the union of the old
   // and new places of every direct child of the top screen whose fingerprint changed, or
@@ -78,6 +84,10 @@ struct App::Impl {
   double Now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
 
   void Handle(App& app, const SDL_Event& e);
+  // A close request from the window or a signal.
+  void RequestClose();
+  // Takes close signals that arrived since the last look.
+  void TakeSignals();
   void CheckActivate();
   void ComputeView();
   void UpdateCursor();

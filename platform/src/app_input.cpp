@@ -131,10 +131,14 @@ void App::Impl::WindowToLogical(int wx, int wy, int& lx, int& ly) const {
 
 void App::Impl::Handle(App& app, const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      quit = true;
+    case SDL_QUIT:  // the window's close button, Alt+F4
+      RequestClose();
       return;
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        if (app.onFocusChanged) app.onFocusChanged(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+        return;
+      }
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
         ComputeView();

@@ -1,7 +1,11 @@
 // The main loop: timers, waiting for events or the next deadline, and quitting.
 #include "platform/app.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "app_impl.h"
@@ -65,6 +69,48 @@ double App::Impl::NextDeadline() const {
   return best;
 }
 
+// --- Closing ---
+
+namespace {
+
+// Close signals that arrived; the handler only counts them, the loop takes them.
+std::atomic<int> closeSignals{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void OnCloseSignal(int sig) {
+  // The first signal asks; a second one ends the program at once, whatever it is doing.
+  if (closeSignals.fetch_add(1) >= 1) _exit(128 + sig);
+}
+
+}  // namespace
+
+void InstallCloseSignals() {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;  // nohup and the like
+    struct sigaction sa {};
+    sa.sa_handler = OnCloseSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
+void App::Impl::RequestClose() {
+  if (closing) _exit(0);  // the shut-down already runs: this request ends it at once
+  closePending = true;
+}
+
+void App::Impl::TakeSignals() {
+  int n = closeSignals.load();
+  if (n > signalsTaken) {
+    signalsTaken = n;
+    RequestClose();
+  }
+}
+
+bool App::CloseRequested() const { return impl_->closePending; }
+
 // --- Loop ---
 
 void App::Impl::WaitEvents(App& app, double seconds) {
@@ -72,19 +118,31 @@ void App::Impl::WaitEvents(App& app, double seconds) {
   // Events are waited for in whole milliseconds, which would wake a timer up to a millisecond
   // late and let the frames drift; the last stretch before a deadline is slept precisely.
   constexpr double kPrecise = 0.002;
+  // A signal does not wake the wait: never wait longer than this for one.
+  constexpr double kLongestWait = 0.1;
+  TakeSignals();
+  if (closePending) return;
   if (seconds > kPrecise) {
-    int ms = int(std::floor((std::min(seconds, 0.5) - kPrecise / 2) * 1000.0));
+    int ms = int(std::floor((std::min(seconds, kLongestWait) - kPrecise / 2) * 1000.0));
     if (SDL_WaitEventTimeout(&e, std::max(ms, 1))) Handle(app, e);
   } else if (seconds > 0) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   }
   while (!quit && SDL_PollEvent(&e)) Handle(app, e);
+  TakeSignals();
 }
 
 void App::Run() {
   Impl& m = *impl_;
   m.quit = false;
   while (!m.quit) {
+    if (m.closePending && !m.closing) {
+      m.closePending = false;
+      m.closing = true;
+      if (onCloseRequest) onCloseRequest();
+      else m.quit = true;
+      continue;
+    }
     RunDueTimers();
     if (m.quit) break;
     Present();

@@ -178,7 +178,7 @@ class SdlDialogs : public Dialogs {
     SDL_FlushEvent(SDL_TEXTINPUT);
     // The screens stay as they were; the box is drawn over a copy of what is shown.
     Picture base = m.frame.Clone();
-    while (result == InputField::Result::Editing && !m.quit) {
+    while (result == InputField::Result::Editing && !m.quit && !m.closePending) {
       if (dirty || m.windowDirty) {
         Picture pic = base.Clone();
         DrawInputBox(pic, layout, prompt, title, field, m.mouseX, m.mouseY);

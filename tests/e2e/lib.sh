@@ -41,6 +41,9 @@ copy_game() {
   GAME="$WORK/game"
 }
 
+# The program's own settings come from the test's folder, never from the machine's.
+export XDG_CONFIG_HOME="$WORK/config"
+
 launch() {
   (cd "$GAME" && SDL_AUDIODRIVER=dummy exec ./orvanto "$@" >"$WORK/game.log" 2>&1) &
   GAME_PID=$!

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game_fixture.h"
+#include "shell/lifecycle.h"
 
 using namespace gametest;
 
@@ -273,6 +274,45 @@ TEST_F(StateTest, EscPausesAndASecondEscQuitsWithTheDestroyedPanel) {
   EXPECT_FALSE(trans.ScreenShown(*game));
   EXPECT_TRUE(trans.ScreenShown(menu.screen));
   EXPECT_EQ(trans.cursorCounter, cursor + 1);
+}
+
+TEST_F(StateTest, LosingTheFocusPausesAWorldAndClosingGivesItUpUnsaved) {
+  // Focus lost: paused as by P, and a second loss does not let it go on.
+  Start(WorldFile());
+  game->FrameTick();
+  FocusLost(trans);
+  EXPECT_TRUE(game->paused);
+  EXPECT_GT(BigTextPixels(), 100);  // PAUSED
+  FocusLost(trans);
+  EXPECT_TRUE(game->paused);
+  EXPECT_TRUE(menu.log.empty());
+
+  // Closing the program while a world is paused or played: the world is given up first, then
+  // the shut-down writes the settings and removes the snapshot.
+  for (bool pausedFirst : {true, false}) {
+    SCOPED_TRACE(pausedFirst);
+    Start(WorldFile());
+    game->FrameTick();
+    if (pausedFirst) game->KeyDown(plat::vk::P, 0);
+    menu.log.clear();
+    ASSERT_TRUE(plat::WriteInPlace(Path("tempfile.tmp"), {1, 2, 3}));
+    CloseProgram(trans);
+    ASSERT_EQ(menu.log.size(), 1u);
+    EXPECT_EQ(menu.log[0], "FAILED|You failed. Your space orvanto is destroyed. Try again.|-AGAIN-");
+    EXPECT_FALSE(trans.ScreenShown(*game));
+    EXPECT_FALSE(plat::FileExists(Path("tempfile.tmp")));
+    EXPECT_TRUE(plat::FileExists(Path("orvanto2.ini")));
+    EXPECT_FALSE(plat::FileExists(Path("orvanto.sav")));
+    std::remove(Path("orvanto2.ini").c_str());
+  }
+
+  // Away from a world neither does anything to the game.
+  menu.log.clear();
+  FocusLost(trans);
+  EXPECT_FALSE(game->paused);
+  CloseProgram(trans);
+  EXPECT_TRUE(menu.log.empty());
+  EXPECT_TRUE(plat::FileExists(Path("orvanto2.ini")));
 }
 
 TEST_F(StateTest, FireShootsOncePerPressAndArrowsFollowTheirKeys) {

@@ -1,6 +1,7 @@
 #include "platform/app.h"
 
 #include <SDL.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -264,6 +265,80 @@ TEST_F(AppFixture, DialogsWithoutAWindowDoNotBlock) {
   ::testing::internal::CaptureStderr();
   dialogs->ErrorBox("Help", "The help document can't be opened.");
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("The help document can't be opened."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Close requests and focus changes reach the program from the loop. Signals are process-wide
+// and a second one ends the process, so every case runs in a child of its own.
+class Closing : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// Runs the loop with the given events pushed (and signals raised) first; exits with the number
+// of close requests handled times 10 plus the number of focus changes.
+[[noreturn]] void RunAndReport(const std::vector<Uint32>& windowEvents, int quits, int signals) {
+  App app;
+  AppOptions o;
+  o.headless = true;
+  if (!app.Init(o)) std::_Exit(99);
+  int closes = 0, focus = 0;
+  app.onCloseRequest = [&] {
+    ++closes;
+    app.Quit();
+  };
+  app.onFocusChanged = [&](bool) { ++focus; };
+  for (Uint32 w : windowEvents) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = Uint8(w);
+    SDL_PushEvent(&e);
+  }
+  for (int i = 0; i < quits; ++i) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+  }
+  for (int i = 0; i < signals; ++i) raise(SIGTERM);
+  app.AddTimer(2, [&] { app.Quit(); });  // nothing asked: the loop ends by itself
+  app.Run();
+  std::_Exit(closes * 10 + focus);
+}
+
+TEST_F(Closing, AWindowCloseIsOneRequestTakenByTheLoopEvenWhenDoubled) {
+  EXPECT_EXIT(RunAndReport({SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, 2, 0),
+              ::testing::ExitedWithCode(12), "");
+}
+
+TEST_F(Closing, ASignalBecomesARequestAndASecondOneEndsAtOnce) {
+  EXPECT_EXIT(RunAndReport({}, 0, 1), ::testing::ExitedWithCode(10), "");
+  EXPECT_EXIT(RunAndReport({}, 0, 2), ::testing::ExitedWithCode(128 + SIGTERM), "");
+}
+
+TEST_F(Closing, ARequestDuringItsOwnHandlingEndsAtOnce) {
+  EXPECT_EXIT(
+      {
+        App app;
+        AppOptions o;
+        o.headless = true;
+        if (!app.Init(o)) std::_Exit(99);
+        app.onCloseRequest = [&] {
+          // The shut-down hangs; the player closes again.
+          SDL_Event e{};
+          e.type = SDL_QUIT;
+          SDL_PushEvent(&e);
+          for (;;) app.PumpEvents();
+        };
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+        app.Run();
+        std::_Exit(98);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

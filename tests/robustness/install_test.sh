@@ -45,6 +45,10 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; fail "appstreamcli validate"; }
 fi
 grep -q 'orvanto.desktop' "$metainfo" || fail "the metainfo does not name the desktop entry"
+# One version everywhere: the program's and the AppStream file's latest release.
+version=$("$prefix/bin/orvanto" --version | sed -n 's/^orvanto //p')
+[ -n "$version" ] || fail "orvanto --version printed no version"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not version $version"
 man=$prefix/share/man/man6/orvanto.6
 [ -s "$man" ] || fail "no share/man/man6/orvanto.6"
 head -n 5 "$man" | grep -q '^\.TH ORVANTO 6' || fail "orvanto.6 has no .TH ORVANTO 6 header"

@@ -87,6 +87,17 @@ class App {
   void Run();
   void Quit();
   bool Quitting() const;
+
+  // The player or the desktop asks the program to close: the window's close button or Alt+F4
+  // through the window manager, or SIGTERM (logout), SIGINT or SIGHUP. The request is taken in
+  // the loop, never inside a signal handler; a modal dialog open at the time is cancelled first.
+  // Without a handler the loop ends. Once the handler runs, a further request ends the process
+  // at once, and so does a second signal at any time, in case the first request hangs.
+  std::function<void()> onCloseRequest;
+  // The window gained (true) or lost (false) the keyboard focus.
+  std::function<void(bool)> onFocusChanged;
+  // A close request is waiting to be taken by the loop.
+  bool CloseRequested() const;
   // Handles pending events once without waiting (used by modal dialogs and tests).
   void PumpEvents();
   // Presents the top screen now if it changed since the last present. What counts is the
