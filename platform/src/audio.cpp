@@ -5,9 +5,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "midi_synth.h"
 #include "platform/system.h"
@@ -135,6 +137,47 @@ class Effects : public SoundComponent {
   int turn_ = 0;
 };
 
+// With ORVANTO_TIMING=1: how late the device's callbacks come. A callback is due one buffer
+// after the one before; a device that plays the buffer ahead runs dry when one comes more
+// than a buffer late. Written at the end as
+// "audio-lateness CALLS BUFFER-MS P99-MS MAX-MS LATE-CALLS".
+class CallbackLateness {
+ public:
+  CallbackLateness() {
+    if (!TimingOn()) return;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels)) rate_ = rate;
+    late_.reserve(kMost);
+  }
+  void Call(int frames) {  // on the device's thread
+    if (rate_ <= 0) return;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    buffer_ = double(frames) / rate_;
+    if (last_ && late_.size() < kMost)
+      late_.push_back(double(now - last_) / double(SDL_GetPerformanceFrequency()) - buffer_);
+    last_ = now;
+  }
+  void Report() {
+    if (rate_ <= 0 || late_.empty()) return;
+    std::vector<double> d = late_;
+    std::sort(d.begin(), d.end());
+    const size_t late = size_t(std::count_if(d.begin(), d.end(), [&](double v) { return v > buffer_; }));
+    char line[160];
+    std::snprintf(line, sizeof line, "audio-lateness %zu %.1f %.2f %.2f %zu", d.size() + 1, buffer_ * 1e3,
+                  std::max(0.0, d[std::min(d.size() - 1, d.size() * 99 / 100)]) * 1e3, std::max(0.0, d.back()) * 1e3,
+                  late);
+    TimingMark(line);
+  }
+
+ private:
+  static constexpr size_t kMost = 1 << 16;
+  int rate_ = 0;
+  double buffer_ = 0;
+  Uint64 last_ = 0;
+  std::vector<double> late_;
+};
+
 class Music : public Mci {
  public:
   explicit Music(std::shared_ptr<Device> d) : dev_(std::move(d)) {
@@ -147,6 +190,7 @@ class Music : public Mci {
   }
   ~Music() override {
     if (synth_) Mix_HookMusic(nullptr, nullptr);  // waits for a callback that runs
+    lateness_.Report();
   }
   void SendString(const std::string& command) override {
     auto c = ParseMciCommand(command);
@@ -160,11 +204,13 @@ class Music : public Mci {
  private:
   static void Pull(void* self, Uint8* stream, int len) {
     auto* m = static_cast<Music*>(self);
+    m->lateness_.Call(len / int(sizeof(int16_t)) / m->channels_);
     m->synth_->Render(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)) / m->channels_, m->channels_);
   }
   std::shared_ptr<Device> dev_;
   std::unique_ptr<MidiSynth> synth_;
   int channels_ = 2;
+  CallbackLateness lateness_;
 };
 
 }  // namespace
