@@ -19,6 +19,7 @@ Form1::Form1(Trans& t) : trans(t) {
   backColor = plat::RGB(0, 0, 0);
   showInTaskbar = false;
   visible = false;
+  drawsOnCanvas = false;  // everything is drawn by the picture boxes
 
   Picture2.name = "Picture2";
   Picture2.width = 545;

@@ -30,6 +30,7 @@ void RemoveSnapshot(const Trans& trans) {
 AttractMode::View::View(AttractMode& owner) : owner_(owner) {
   name = "Attract";
   visible = false;
+  drawsOnCanvas = false;  // the mirror draws it all
   Add(&mirror_);
 }
 

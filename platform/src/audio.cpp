@@ -54,7 +54,12 @@ using Chunk = std::shared_ptr<Mix_Chunk>;
 
 Chunk LoadChunk(const std::string& path) {
   Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-  return c ? Chunk(c, Mix_FreeChunk) : Chunk();
+  if (!c) return Chunk();
+  // The conversion to the device's format leaves the samples in a buffer sized for its widest
+  // step, twice or more what they need: keep them alone.
+  if (c->allocated && c->alen > 0)
+    if (auto* tight = static_cast<Uint8*>(SDL_realloc(c->abuf, c->alen))) c->abuf = tight;
+  return Chunk(c, Mix_FreeChunk);
 }
 
 class Waves : public WavePlayer {
