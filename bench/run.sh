@@ -3,7 +3,8 @@
 #
 #   bench/run.sh [--build DIR] [--no-build] [--quick] [--only LIST]
 #   bench/run.sh DIR       (make bench: DIR is built already; only the bench targets are added)
-# LIST is a comma-separated choice of: micro, timedemo, cpu, pacing, start, memory, scaling
+# LIST is a comma-separated choice of: micro, timedemo, cpu, pacing, start, memory, exit,
+# audio, scaling
 # (all by default). --quick shortens the timed windows (for trying the script, not for figures).
 # Everything runs in its own Xvfb displays (with openbox as the window manager when it is
 # installed: apt-get install openbox); nothing needs a desktop. Figures and raw logs go to
@@ -13,14 +14,14 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$ROOT/build-bench
 DO_BUILD=1
 QUICK=0
-ONLY=micro,timedemo,cpu,pacing,start,memory,scaling
+ONLY=micro,timedemo,cpu,pacing,start,memory,exit,audio,scaling
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) BUILD=$(realpath -m "$2"); shift ;;
     --no-build) DO_BUILD=0 ;;
     --quick) QUICK=1 ;;
     --only) ONLY=$2; shift ;;
-    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
     -*) echo "run.sh: unknown option $1" >&2; exit 2 ;;
     *) BUILD=$(realpath -m "$1"); DO_BUILD=2 ;;  # a build folder made already (make bench)
   esac
@@ -44,11 +45,11 @@ verdict() { python3 -c "import sys; print('ok' if $1 else 'NOT MET')"; }
 if [ $DO_BUILD = 1 ]; then
   echo "== building in $BUILD"
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release > "$OUT/cmake.log" 2>&1 || { tail -20 "$OUT/cmake.log"; exit 1; }
-  cmake --build "$BUILD" -j8 --target orvanto orvanto_data orvanto_bench orvanto_frames > "$OUT/build.log" 2>&1 ||
+  cmake --build "$BUILD" -j"${JOBS:-4}" --target orvanto orvanto_data orvanto_bench orvanto_frames > "$OUT/build.log" 2>&1 ||
     { grep -E "error|Error" "$OUT/build.log" | head -20; exit 1; }
 fi
 if [ $DO_BUILD = 2 ]; then
-  cmake --build "$BUILD" -j8 --target orvanto_bench orvanto_frames > "$OUT/build.log" 2>&1 ||
+  cmake --build "$BUILD" -j"${JOBS:-4}" --target orvanto_bench orvanto_frames > "$OUT/build.log" 2>&1 ||
     { grep -E "error|Error" "$OUT/build.log" | head -20; exit 1; }
 fi
 [ -x "$GAME" ] || { echo "run.sh: no $GAME; build first" >&2; exit 1; }
@@ -135,7 +136,7 @@ if want timedemo; then
   REPLAY=${ORVANTO_TIMEDEMO_REPLAY:-}
   SCRIPT=$ROOT/tests/replays/golden/flight_walls.script
   if [ -z "$REPLAY" ] && [ -f "$SCRIPT" ]; then
-    cmake --build "$BUILD" -j8 --target orvanto_replay_script > "$OUT/build-replay.log" 2>&1
+    cmake --build "$BUILD" -j"${JOBS:-4}" --target orvanto_replay_script > "$OUT/build-replay.log" 2>&1
     TOOL=$(find "$BUILD" -name orvanto_replay_script -type f -perm -u+x | head -1)
     [ -n "$TOOL" ] && "$TOOL" make "$SCRIPT" "$OUT/world1.rep" > /dev/null 2>&1 && REPLAY=$OUT/world1.rep
   fi
@@ -146,7 +147,7 @@ if want timedemo; then
     FPS=$(awk '$1 == "fps" {print $2}' "$OUT/timedemo.txt" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}')
     N=$(awk '$1 == "frames" {print $2; exit}' "$OUT/timedemo.txt")
     WHAT="timedemo of world 1 ($(basename "$REPLAY"), $N frames; orvanto --timedemo, taskset -c 0, median of 5)"
-    row "$WHAT" "${FPS:-?} fps" ">= 5000 fps" "$(verdict "${FPS:-0} >= 5000")"
+    row "$WHAT" "${FPS:-?} fps" ">= 20000 fps" "$(verdict "${FPS:-0} >= 20000")"
     taskset -c 0 "$BUILD/bench/orvanto_frames" --frames $FRAMES --dir "$BUILD/game" > "$OUT/timedemo-frames.txt" 2>&1
     FPS=$(awk '{for (i = 1; i < NF; i++) if ($i == "fps") print $(i + 1)}' "$OUT/timedemo-frames.txt")
     WHAT="  world 1, $FRAMES frames of thrust, kept alive (orvanto_frames, taskset -c 0)"
@@ -155,17 +156,21 @@ if want timedemo; then
     FPS=$(awk '{for (i = 1; i < NF; i++) if ($i == "fps") print $(i + 1)}' "$OUT/timedemo.txt")
     WHAT="world 1, $FRAMES frames headless (orvanto_frames, taskset -c 0)"
   fi
-  row "$WHAT" "${FPS:-?} fps" ">= 5000 fps" "$(verdict "${FPS:-0} >= 5000")"
+  row "$WHAT" "${FPS:-?} fps" ">= 20000 fps" "$(verdict "${FPS:-0} >= 20000")"
   taskset -c 0 "$BUILD/bench/orvanto_frames" --frames $((FRAMES / 3)) --compose --dir "$BUILD/game" > "$OUT/timedemo-compose.txt" 2>&1
   FPS2=$(awk '{for (i = 1; i < NF; i++) if ($i == "fps") print $(i + 1)}' "$OUT/timedemo-compose.txt")
   row "  the same, composing the 1024x768 screen each frame" "${FPS2:-?} fps" "(for reference)" ""
 fi
 
-# ---- 3. CPU use under Xvfb 1024x768: menu, world, story; ours and the spinning pacing
-cpu_case() {  # label target spin(0/1) scenario
-  local label=$1 target=$2 spin=$3 scen=$4 game xv
-  start_xvfb 1024x768 || return
-  local envs=(); [ "$spin" = 1 ] && envs+=(ORVANTO_SPIN_PACING=1)
+# ---- 3. CPU use under Xvfb 1024x768: menu, world, story; without a sound device, with one,
+# and the spinning pacing with one. SDL_AUDIODRIVER=dummy opens a device that pulls samples in
+# real time as a sound card does (so the music is synthesised); "none" names no driver at all,
+# so the game plays silent. The targets are judged on the device's figures.
+NODEV=SDL_AUDIODRIVER=none; DEV=SDL_AUDIODRIVER=dummy
+cpu_case() {  # audio(none/dummy) spin(0/1) scenario [WxH]
+  local audio=$1 spin=$2 scen=$3 screen=${4:-1024x768} game xv
+  start_xvfb "$screen" || return
+  local envs=(SDL_AUDIODRIVER=$audio); [ "$spin" = 1 ] && envs+=(ORVANTO_SPIN_PACING=1)
   case $scen in
     menu)  launch "${envs[@]}" "$GAME"; sleep 2; key Escape; sleep 2; xdotool mousemove 700 700 > /dev/null 2>&1; sleep 1 ;;
     world) launch "${envs[@]}" "$GAME" --world 1; sleep 3 ;;
@@ -184,15 +189,23 @@ cpu_case() {  # label target spin(0/1) scenario
   echo "$game $xv"
 }
 if want cpu; then
-  echo "== CPU use under Xvfb (${CPU_WINDOW} s each)"
+  echo "== CPU use under Xvfb (${CPU_WINDOW} s each; no device, device, device with spinning pacing)"
   for scen in menu world story story-animated; do
-    case $scen in menu) T=2 ;; world) T=5 ;; story*) T=3 ;; esac
-    read -r G X < <(cpu_case "$scen" $T 0 $scen)
-    read -r GS XS < <(cpu_case "$scen" $T 1 $scen)
+    case $scen in menu) T=1.5 ;; world) T=3 ;; story*) T=3 ;; esac
+    read -r GN XN < <(cpu_case none 0 $scen)
+    read -r G X < <(cpu_case dummy 0 $scen)
+    read -r GS XS < <(cpu_case dummy 1 $scen)
     RATIO=$(python3 -c "print(f'{$GS / max($G, 0.01):.0f}')")
-    row "CPU at the $scen (game; Xvfb beside it)" "$G % (Xvfb $X %)" "<= $T % of a core" "$(verdict "$G <= $T")"
-    row "  spinning pacing (ORVANTO_SPIN_PACING=1)" "$GS % (Xvfb $XS %), ours ${RATIO}x lower" ">= 20x lower" \
-      "$(verdict "$GS >= 20 * max($G, 0.01)")"
+    row "CPU at the $scen (game; Xvfb beside it): no device | device" "$GN % (Xvfb $XN %) | $G % (Xvfb $X %)" "<= $T % of a core with a device" "$(verdict "$G <= $T")"
+    row "  spinning pacing with a device (ORVANTO_SPIN_PACING=1)" "$GS % (Xvfb $XS %), ours ${RATIO}x lower" ">= 30x lower" \
+      "$(verdict "$GS >= 30 * max($G, 0.01)")"
+  done
+  # The same at a 1920x1080 display (the window fills it, scaled).
+  for scen in menu world; do
+    case $scen in menu) T=1.5 ;; world) T=3 ;; esac
+    read -r GN XN < <(cpu_case none 0 $scen 1920x1080)
+    read -r G X < <(cpu_case dummy 0 $scen 1920x1080)
+    row "CPU at the $scen at 1920x1080: no device | device" "$GN % (Xvfb $XN %) | $G % (Xvfb $X %)" "<= $T % of a core with a device" "$(verdict "$G <= $T")"
   done
 fi
 
@@ -225,11 +238,11 @@ EOF
 fi
 
 # ---- 5. Start: launch to the first story frame; the game screen's loading at the first LeaveIntro
-start_once() {  # prints: first-present-ms load-ms leave-to-menu-ms
+start_once() {  # audio -> first-present-ms load-ms leave-to-menu-ms window-ms audio-ms
   start_xvfb 1024x768
   local t0
   t0=$(date +%s.%N)
-  launch ORVANTO_TIMING=1 "$GAME"
+  launch SDL_AUDIODRIVER=${1:-dummy} ORVANTO_TIMING=1 "$GAME"
   sleep 2; key Escape; sleep 2
   stop_all
   python3 - "$t0" "$OUT/game.err" << 'EOF'
@@ -255,9 +268,10 @@ if want start; then
   echo "== start-up"
   if grep -q ORVANTO_TIMING "$GAME"; then
     start_once > /dev/null  # warms the page cache
-    FIRSTS=(); WINDOWS=(); AUDIOS=(); LOADS=(); MENUS=()
+    FIRSTS=(); WINDOWS=(); AUDIOS=(); LOADS=(); MENUS=(); NODEV=()
     for _ in 1 2 3 4 5; do
-      read -r F L M W A < <(start_once)
+      read -r F _ _ _ _ < <(start_once none); NODEV+=("$F")
+      read -r F L M W A < <(start_once dummy)
       FIRSTS+=("$F"); WINDOWS+=("$W"); AUDIOS+=("$A"); LOADS+=("$L"); MENUS+=("$M")
     done
     L1=${LOADS[0]} L2=${LOADS[1]} M1=${MENUS[0]} M2=${MENUS[1]}
@@ -268,8 +282,9 @@ if want start; then
     else
       COLD="cold start not measured: dropping the page cache is not permitted here"
     fi
-    row "launch to the first story frame (warm, five runs)" "$(IFS=/; echo "${FIRSTS[*]}" | sed 's|/| / |g') ms" "<= 150 ms" "$(verdict "$FMAX <= 150")"
-    row "  of which: launch to the window made, then the audio device (ms)" "$(IFS=/; echo "${WINDOWS[*]}" | sed 's|/| / |g'); $(IFS=/; echo "${AUDIOS[*]}" | sed 's|/| / |g')" "" ""
+    row "launch to the first story frame (warm, five runs): no device | device" \
+      "$(IFS=/; echo "${NODEV[*]}" | sed 's|/| / |g') | $(IFS=/; echo "${FIRSTS[*]}" | sed 's|/| / |g') ms" "<= 100 ms with a device" "$(verdict "$FMAX <= 100")"
+    row "  device: launch to the window made; then the audio device opened (ms)" "$(IFS=/; echo "${WINDOWS[*]}" | sed 's|/| / |g'); $(IFS=/; echo "${AUDIOS[*]}" | sed 's|/| / |g')" "" ""
     row "game screen's loading at the first LeaveIntro (warm)" "$L1 / $L2 ms (LeaveIntro to menu shown: $M1 / $M2 ms)" "<= 300 ms" "$(verdict "max(${L1/\?/1e9}, ${L2/\?/1e9}) <= 300")"
     row "  $COLD" "" "" ""
   else
@@ -277,27 +292,92 @@ if want start; then
   fi
 fi
 
-# ---- 6. Peak memory over a session: story, menu, a world, a story chapter
-if want memory; then
-  echo "== peak memory"
+# ---- 6. Peak memory over a session: story, menu, a world, a story chapter; without and with
+# a sound device
+session_peak() {  # audio -> "session-MB world1-alone-MB"
   start_xvfb 1024x768
-  launch "$GAME"
+  launch SDL_AUDIODRIVER=$1 "$GAME"
   sleep 4; key Escape; sleep 2                      # the opening story, then the menu
   click $NEWGAME_XY; click $BEGIN_XY; sleep 8         # world 1
-  import -window root "$OUT/session-world.png" 2> /dev/null
+  import -window root "$OUT/session-world-$1.png" 2> /dev/null
   key Escape; sleep 0.5; key Escape; sleep 3          # give the world up: the end panel
   xdotool mousemove 514 471 click 1 > /dev/null 2>&1; sleep 1   # MAIN MENU
   click $STORY_XY; sleep 8                            # a story chapter
-  import -window root "$OUT/session-story.png" 2> /dev/null
-  HWM=$(awk '/VmHWM/ {print $2}' /proc/$GAME_PID/status)
+  import -window root "$OUT/session-story-$1.png" 2> /dev/null
+  local hwm hwm1
+  hwm=$(awk '/VmHWM/ {print $2}' /proc/$GAME_PID/status)
   stop_all
   start_xvfb 1024x768
-  launch "$GAME" --world 1; sleep 6
-  HWM1=$(awk '/VmHWM/ {print $2}' /proc/$GAME_PID/status)
+  launch SDL_AUDIODRIVER=$1 "$GAME" --world 1; sleep 6
+  hwm1=$(awk '/VmHWM/ {print $2}' /proc/$GAME_PID/status)
   stop_all
-  MB=$(python3 -c "print(f'{${HWM:-0} / 1024:.1f}')")
-  MB1=$(python3 -c "print(f'{${HWM1:-0} / 1024:.1f}')")
-  row "peak resident memory (VmHWM), story + menu + world 1 + story" "$MB MB (--world 1 alone: $MB1 MB)" "<= 80 MB" "$(verdict "$MB <= 80 and $MB > 0")"
+  python3 -c "print(f'{${hwm:-0} / 1024:.1f} {${hwm1:-0} / 1024:.1f}')"
+}
+if want memory; then
+  echo "== peak memory"
+  read -r MBN MB1N < <(session_peak none)
+  read -r MB MB1 < <(session_peak dummy)
+  row "peak resident memory (VmHWM), story + menu + world 1 + story: no device | device" \
+    "$MBN MB | $MB MB (--world 1 alone: $MB1N | $MB1 MB)" "<= 64 MB with a device" "$(verdict "$MB <= 64 and $MB > 0")"
+fi
+
+# ---- 6b. EXIT: from the click on the main menu's EXIT to the end of the process, with the
+# settings files written
+EXIT_XY="510 637"
+exit_once() {  # audio -> ms, "?" when it did not end in 10 s, "(no files)" when nothing was written
+  start_xvfb 1024x768
+  launch SDL_AUDIODRIVER=$1 "$GAME"
+  sleep 2; key Escape; sleep 3
+  xdotool mousemove $EXIT_XY > /dev/null 2>&1; sleep 0.3
+  local ms
+  ms=$(python3 - "$GAME_PID" << 'EOF'
+import subprocess, sys, time
+pid = sys.argv[1]
+def alive():
+    try: return open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()[0] not in "ZX"
+    except OSError: return False
+# The game acts on the button going down; xdotool itself takes 0.1 s or more to end, so the
+# clock starts as it is started and is not waited for.
+t0 = time.monotonic()
+subprocess.Popen(["xdotool", "mousedown", "1"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+while alive() and time.monotonic() - t0 < 10: time.sleep(0.001)
+print(f"{(time.monotonic() - t0) * 1000:.0f}" if not alive() else "?")
+EOF
+)
+  wait "$GAME_PID" 2> /dev/null; GAME_PID=
+  [ -s "$BUILD/game/orvanto.ini" ] && [ -s "$BUILD/game/orvanto2.ini" ] || ms="$ms(no files)"
+  stop_all
+  echo "$ms"
+}
+if want exit; then
+  echo "== EXIT"
+  EN=(); ED=()
+  for _ in 1 2 3 4 5; do EN+=("$(exit_once none)"); ED+=("$(exit_once dummy)"); done
+  EMAX=$(printf '%s\n' "${ED[@]}" | sed 's/.*[?(].*/1e9/' | sort -g | tail -1)
+  row "EXIT click to process end, settings written (5 runs): no device | device" \
+    "$(IFS=/; echo "${EN[*]}" | sed 's|/| / |g') ms | $(IFS=/; echo "${ED[*]}" | sed 's|/| / |g') ms" "<= 300 ms with a device" "$(verdict "$EMAX <= 300")"
+fi
+
+# ---- 6c. The sound callback's lateness in a world while every core is busy with another
+# process (one busy loop a core, at the same priority)
+if want audio; then
+  echo "== sound callback under a fully loaded machine"
+  LOADERS=()
+  for _ in $(seq "$(nproc)"); do (while :; do :; done) & LOADERS+=($!); done
+  start_xvfb 1024x768
+  launch SDL_AUDIODRIVER=dummy ORVANTO_TIMING=1 "$GAME" --world 1 --seconds 20
+  wait "$GAME_PID"; GAME_PID=
+  for p in "${LOADERS[@]}"; do kill "$p" 2> /dev/null; done
+  wait "${LOADERS[@]}" 2> /dev/null
+  stop_all
+  # orvanto-timing: audio-lateness CALLS BUFFER-MS P99-MS MAX-MS LATE-CALLS MS
+  read -r CALLS BUF P99 LMAX LATE < <(awk '$2 == "audio-lateness" {print $3, $4, $5, $6, $7}' "$OUT/game.err")
+  if [ -n "${CALLS:-}" ]; then
+    row "sound callback lateness, world 1 for 20 s with all $(nproc) cores busy" \
+      "$CALLS callbacks of $BUF ms: p99 $P99 ms, max $LMAX ms late; $LATE later than a buffer" "none later than a buffer" "$(verdict "$LATE == 0")"
+  else
+    row "sound callback lateness" "not measured: the program printed no audio-lateness line" "" "not measured"
+  fi
 fi
 
 # ---- 7. Scaling: a world full screen at 1920x1080 (1280x720 at 1.5) and 3840x2160 (1097x617

@@ -57,6 +57,7 @@ MenuForm::MenuForm(Trans& t) : controls(t), trans(t) {
   backColor = plat::RGB(0, 0, 0);
   showInTaskbar = true;
   visible = false;
+  drawsOnCanvas = false;  // the panels and their controls draw it all
   Layout();
   SetDefaultHighScores();
 }

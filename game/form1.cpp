@@ -22,6 +22,7 @@ Form1::Form1(Trans& t) : trans(t) {
   showInTaskbar = false;
   gameKeys = true;  // the player's key map gives the five game keys their codes
   visible = false;
+  drawsOnCanvas = false;  // everything is drawn by the picture boxes
 
   Picture2.name = "Picture2";
   Picture2.width = 545;

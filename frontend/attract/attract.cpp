@@ -30,6 +30,7 @@ void RemoveSnapshot(const Trans& trans) {
 AttractMode::View::View(AttractMode& owner) : owner_(owner) {
   name = "Attract";
   visible = false;
+  drawsOnCanvas = false;  // the mirror draws it all
   Add(&mirror_);
   menu::SetUpText(label, "DemoLabel", 0, 0, 0, 30, plat::FontSpec{"Arial Black", 12, true}, plat::Align::Center);
   label.wordWrap = false;

@@ -138,7 +138,7 @@ void App::AddScreen(Screen* s) {
     s->width = m.logicalW;
     s->height = m.logicalH;
   }
-  if (s->canvas.Empty()) s->canvas.Resize(s->width, s->height, s->backColor);
+  if (s->canvas.Empty() && s->drawsOnCanvas) s->canvas.Resize(s->width, s->height, s->backColor);
 }
 
 void App::BringToFront(Screen* s) {

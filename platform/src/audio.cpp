@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "default_tone.h"
 #include "limiter.h"
@@ -76,7 +78,12 @@ Chunk LoadChunk(const std::string& path) {
   if (!file) return Chunk();
   Mix_Chunk* c = Mix_LoadWAV_RW(file, 0);
   SDL_RWclose(file);
-  return c ? Chunk(c, Mix_FreeChunk) : Chunk();
+  if (!c) return Chunk();
+  // The conversion to the device's format leaves the samples in a buffer sized for its widest
+  // step, twice or more what they need: keep them alone.
+  if (c->allocated && c->alen > 0)
+    if (auto* tight = static_cast<Uint8*>(SDL_realloc(c->abuf, c->alen))) c->abuf = tight;
+  return Chunk(c, Mix_FreeChunk);
 }
 
 class Waves : public WavePlayer {
@@ -177,6 +184,47 @@ class Effects : public SoundComponent {
   int turn_ = 0;
 };
 
+// With ORVANTO_TIMING=1: how late the device's callbacks come. A callback is due one buffer
+// after the one before; a device that plays the buffer ahead runs dry when one comes more
+// than a buffer late. Written at the end as
+// "audio-lateness CALLS BUFFER-MS P99-MS MAX-MS LATE-CALLS".
+class CallbackLateness {
+ public:
+  CallbackLateness() {
+    if (!TimingOn()) return;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels)) rate_ = rate;
+    late_.reserve(kMost);
+  }
+  void Call(int frames) {  // on the device's thread
+    if (rate_ <= 0) return;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    buffer_ = double(frames) / rate_;
+    if (last_ && late_.size() < kMost)
+      late_.push_back(double(now - last_) / double(SDL_GetPerformanceFrequency()) - buffer_);
+    last_ = now;
+  }
+  void Report() {
+    if (rate_ <= 0 || late_.empty()) return;
+    std::vector<double> d = late_;
+    std::sort(d.begin(), d.end());
+    const size_t late = size_t(std::count_if(d.begin(), d.end(), [&](double v) { return v > buffer_; }));
+    char line[160];
+    std::snprintf(line, sizeof line, "audio-lateness %zu %.1f %.2f %.2f %zu", d.size() + 1, buffer_ * 1e3,
+                  std::max(0.0, d[std::min(d.size() - 1, d.size() * 99 / 100)]) * 1e3, std::max(0.0, d.back()) * 1e3,
+                  late);
+    TimingMark(line);
+  }
+
+ private:
+  static constexpr size_t kMost = 1 << 16;
+  int rate_ = 0;
+  double buffer_ = 0;
+  Uint64 last_ = 0;
+  std::vector<double> late_;
+};
+
 class Music : public Mci {
  public:
   explicit Music(std::shared_ptr<Device> d) : dev_(std::move(d)) {
@@ -189,6 +237,7 @@ class Music : public Mci {
   }
   ~Music() override {
     if (synth_) Mix_HookMusic(nullptr, nullptr);  // waits for a callback that runs
+    lateness_.Report();
   }
   void SendString(const std::string& command) override {
     auto c = ParseMciCommand(command);
@@ -204,6 +253,7 @@ class Music : public Mci {
     auto* m = static_cast<Music*>(self);
     auto* samples = reinterpret_cast<int16_t*>(stream);
     const int n = len / int(sizeof(int16_t));
+    m->lateness_.Call(n / m->channels_);
     m->synth_->Render(samples, n / m->channels_, m->channels_);
     if (const int scale = m->dev_->scale; scale > 1)
       for (int i = 0; i < n; ++i) samples[i] = int16_t(samples[i] / scale);
@@ -211,6 +261,7 @@ class Music : public Mci {
   std::shared_ptr<Device> dev_;
   std::unique_ptr<MidiSynth> synth_;
   int channels_ = 2;
+  CallbackLateness lateness_;
 };
 
 }  // namespace

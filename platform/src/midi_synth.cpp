@@ -23,6 +23,58 @@ constexpr float kHalfBand[8] = {0.629844181f,  -0.191802926f, 0.095702658f,  -0.
                                 0.026685692f,  -0.012659158f, 0.005128202f,  -0.001564659f};
 }  // namespace
 
+std::vector<int> SongPrograms(const std::vector<char>& bytes) {
+  std::vector<int> found;
+  auto byte = [&](size_t i) { return unsigned(static_cast<unsigned char>(bytes[i])); };
+  auto be32 = [&](size_t i) { return byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3); };
+  size_t pos = 0;
+  while (pos + 8 <= bytes.size()) {
+    const bool track = std::equal(bytes.begin() + long(pos), bytes.begin() + long(pos) + 4, "MTrk");
+    const size_t end = std::min(bytes.size(), pos + 8 + size_t(be32(pos + 4)));
+    size_t i = pos + 8;
+    pos = end;
+    if (!track) continue;
+    unsigned status = 0, bank[16] = {};
+    auto varLen = [&]() {
+      size_t v = 0;
+      for (int n = 0; n < 4 && i < end; ++n) {
+        const unsigned b = byte(i++);
+        v = v << 7 | (b & 0x7f);
+        if (!(b & 0x80)) break;
+      }
+      return v;
+    };
+    while (i < end) {
+      varLen();  // the delta time
+      if (i >= end) break;
+      if (byte(i) & 0x80) status = byte(i++);
+      if (status == 0xff) {  // a meta event
+        if (i >= end) break;
+        ++i;
+        const size_t len = varLen();
+        i += len;
+        continue;
+      }
+      if (status == 0xf0 || status == 0xf7) {  // system exclusive
+        const size_t len = varLen();
+        i += len;
+        continue;
+      }
+      const unsigned kind = status & 0xf0, chan = status & 0x0f;
+      if (kind < 0x80) break;  // data with no status before it: not a file we can read on
+      const size_t n = (kind == 0xc0 || kind == 0xd0) ? 1 : 2;
+      if (i + n > end) break;
+      if (kind == 0xb0 && byte(i) == 0) bank[chan] = byte(i + 1);
+      if (kind == 0xc0) {
+        const int p = int((chan == 9 ? 128 : bank[chan]) * 128 + byte(i));
+        if (std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
+      }
+      i += n;
+    }
+  }
+  return found;
+}
+
 MidiSynth::MidiSynth(std::string soundFont, int sampleRate)
     : soundFont_(std::move(soundFont)), rate_(sampleRate), half_(sampleRate >= 44100) {}
 
@@ -101,14 +153,19 @@ void MidiSynth::Load() {
   fluid_settings_setnum(s, "synth.sample-rate", half_ ? rate_ / 2.0 : double(rate_));
   fluid_settings_setnum(s, "synth.gain", double(kMusicSynthGain));
   fluid_settings_setstr(s, "player.timing-source", "sample");
+  // Only the samples of the instruments in use are read (a song uses a tenth of the
+  // soundfont's 5.7 MB); Pin reads a song's before it plays.
+  fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
   fluid_synth_t* synth = new_fluid_synth(s);
-  if (synth && fluid_synth_sfload(synth, soundFont_.c_str(), 1) == FLUID_FAILED) {
+  int id = synth ? fluid_synth_sfload(synth, soundFont_.c_str(), 1) : FLUID_FAILED;
+  if (synth && id == FLUID_FAILED) {
     delete_fluid_synth(synth);
     synth = nullptr;
   }
   std::lock_guard<std::mutex> lock(m_);
   settings_ = s;
   synth_ = synth;
+  soundFontId_ = id;
   loaded_ = true;
   if (synth_ && !current_.empty() && songs_.count(current_)) {
     StartCurrent();
@@ -122,6 +179,7 @@ void MidiSynth::StartCurrent() {
   if (!synth_) return;
   fluid_synth_all_sounds_off(synth_, -1);
   fluid_synth_system_reset(synth_);  // programs and controllers of the last song go too
+  Pin();
   const std::vector<char>& bytes = songs_[current_];
   player_ = new_fluid_player(synth_);
   if (!player_) return;
@@ -130,6 +188,19 @@ void MidiSynth::StartCurrent() {
     return;
   }
   fluid_player_play(player_);
+}
+
+// The samples of an instrument are read when a channel first selects it, and let go when no
+// channel holds it: the song's instruments are held (pinned) from here, on the thread that
+// plays the song, rather than read in the middle of rendering, where reading the file could
+// make the device wait. The last song's instruments are let go.
+void MidiSynth::Pin() {
+  std::vector<int> programs = SongPrograms(songs_[current_]);
+  for (int p : programs) fluid_synth_pin_preset(synth_, soundFontId_, p / 128, p % 128);
+  for (int p : pinned_)
+    if (std::find(programs.begin(), programs.end(), p) == programs.end())
+      fluid_synth_unpin_preset(synth_, soundFontId_, p / 128, p % 128);
+  pinned_ = std::move(programs);
 }
 
 void MidiSynth::DropPlayer() {

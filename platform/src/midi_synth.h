@@ -21,6 +21,11 @@ namespace plat {
 // composer sets, play at -20 LUFS, 4 LU and more under every effect (tools/mix measures it).
 inline constexpr float kMusicSynthGain = 1.24f;
 
+// The instruments a standard MIDI file selects, as bank * 128 + program, in the order of
+// their first use: program changes on channel 10 are of the drum bank (128), on the others of
+// the bank the bank-select controller gave. An unreadable file gives what was read before.
+std::vector<int> SongPrograms(const std::vector<char>& bytes);
+
 class MidiSynth {
  public:
   // `sampleRate` is the device's; from 44.1 kHz up the songs are synthesised at half of it
@@ -51,6 +56,7 @@ class MidiSynth {
  private:
   void Load();             // the loading thread
   void StartCurrent();     // a fresh player for current_; m_ held, synth_ ready
+  void Pin();              // holds the current song's instruments in memory; m_ held
   void DropPlayer();       // m_ held
   void Synthesise();       // one block into out_, at the device rate; m_ held
 
@@ -66,6 +72,8 @@ class MidiSynth {
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;
   _fluid_player_t* player_ = nullptr;
+  int soundFontId_ = -1;
+  std::vector<int> pinned_;  // the instruments held, as SongPrograms gives them
   std::map<std::string, std::vector<char>> songs_;
   std::string current_;   // the alias that was played last (its player may be pending)
   bool paused_ = false;   // stopped by "stop", as opposed to finished

@@ -96,12 +96,16 @@ class XoshiroRandom : public Random {
 std::unique_ptr<Clock> MakeSystemClock() { return std::make_unique<SystemClock>(); }
 std::unique_ptr<Random> MakeRandom(Clock& clock) { return std::make_unique<XoshiroRandom>(clock); }
 
-void TimingMark(const std::string& event) {
+bool TimingOn() {
   static const bool on = [] {
     const char* v = std::getenv("ORVANTO_TIMING");
     return v && std::strcmp(v, "1") == 0;
   }();
-  if (!on) return;
+  return on;
+}
+
+void TimingMark(const std::string& event) {
+  if (!TimingOn()) return;
   struct timespec ts {};
   clock_gettime(CLOCK_REALTIME, &ts);
   std::fprintf(stderr, "orvanto-timing: %s %.3f\n", event.c_str(), double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6);

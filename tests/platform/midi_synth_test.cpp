@@ -48,6 +48,40 @@ std::string WriteSong(const std::string& name, int notes, int key = 60) {
   return path;
 }
 
+// A standard MIDI file of the given tracks' event bytes (delta times included); `extra` is a
+// chunk of another kind put before the tracks.
+std::vector<char> Smf(const std::vector<std::vector<unsigned char>>& tracks, bool extra = false) {
+  std::vector<unsigned char> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, (unsigned char)tracks.size(), 0x01, 0xe0};
+  auto chunk = [&](const char* kind, const std::vector<unsigned char>& body) {
+    f.insert(f.end(), kind, kind + 4);
+    const size_t n = body.size();
+    f.insert(f.end(), {(unsigned char)(n >> 24), (unsigned char)(n >> 16), (unsigned char)(n >> 8), (unsigned char)n});
+    f.insert(f.end(), body.begin(), body.end());
+  };
+  if (extra) chunk("XFIH", {0xc0, 0x05, 0xc0, 0x06});
+  for (const auto& t : tracks) chunk("MTrk", t);
+  return std::vector<char>(f.begin(), f.end());
+}
+
+TEST(SongPrograms, FindsTheInstrumentsASongSelects) {
+  const struct {
+    const char* what;
+    std::vector<char> song;
+    std::vector<int> programs;
+  } cases[] = {
+      {"one program change", Smf({{0, 0xc0, 40, 0, 0xff, 0x2f, 0}}), {40}},
+      {"the drum channel is of bank 128", Smf({{0, 0xc9, 0, 0, 0xc1, 3}}), {128 * 128, 3}},
+      {"a bank select before it", Smf({{0, 0xb1, 0, 1, 0, 0xc1, 5, 0, 0xc2, 5}}), {128 + 5, 5}},
+      {"running status, each once", Smf({{0, 0xc0, 10, 0, 11, 0, 10, 0, 0x90, 60, 100, 0x81, 0x00, 60, 0}}), {10, 11}},
+      {"meta and system exclusive events are passed over",
+       Smf({{0, 0xff, 0x03, 3, 0xc0, 1, 2, 0, 0xf0, 2, 0xc0, 7, 0, 0xc0, 9}}), {9}},
+      {"every track, other chunks passed over", Smf({{0, 0xc0, 1}, {0, 0xc5, 2}}, true), {1, 2}},
+      {"a cut-off file gives what was read", Smf({{0, 0xc0, 1, 0, 0xc1, 2, 0, 0xc2}}), {1, 2}},
+      {"no song at all", std::vector<char>{'M', 'T', 'r', 'k', 0x7f, 0, 0, 0, 0x00, 0x45}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plat::SongPrograms(c.song), c.programs) << c.what;
+}
+
 // The loudest sample of `seconds` of stereo output.
 int Peak(MidiSynth& s, double seconds, int rate = 44100) {
   std::vector<int16_t> buf(2 * 1024);
@@ -121,6 +155,20 @@ TEST_F(SynthFixture, AFinishedSongStartsAfreshAndAnotherReplacesIt) {
   s.Stop("a");  // not the one that plays: nothing happens
   EXPECT_TRUE(s.Sounding());
   std::remove(shortSong.c_str());
+}
+
+// The soundfont's samples are read per instrument: a song of another instrument than the
+// piano that every channel starts with sounds from its first note.
+TEST_F(SynthFixture, ASongsOwnInstrumentSounds) {
+  std::string path = ::testing::TempDir() + "/" + std::to_string(getpid()) + "_strings.mid";
+  auto bytes = Smf({{0, 0xc0, 48, 0, 0x90, 64, 100, 0x87, 0x40, 0x80, 64, 0, 0, 0xff, 0x2f, 0}});
+  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  MidiSynth s(kFont, 44100);
+  ASSERT_TRUE(s.Open("a", path));
+  s.Play("a");
+  ASSERT_TRUE(s.WaitReady(10));
+  EXPECT_GT(Peak(s, 0.5), 300);
+  std::remove(path.c_str());
 }
 
 // The synthesiser runs at half the device's rate and the doubling filter fills the samples

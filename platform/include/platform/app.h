@@ -26,6 +26,9 @@ class Screen : public Element {
   std::string caption = "Orvanto";
   Rgb backColor = RGB(0, 0, 0);
   Picture canvas;  // what the screen itself has drawn (the form's own surface), logical size
+  // False for a screen drawn by its children alone: it is given no canvas, and its back
+  // colour fills it (a whole screen's surface is 3 MB at 1024 x 768).
+  bool drawsOnCanvas = true;
   bool showInTaskbar = false;
   // The game screen: its keys follow the player's key map (the menus keep the keys' own codes).
   bool gameKeys = false;

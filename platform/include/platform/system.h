@@ -126,6 +126,7 @@ struct System {
 // With ORVANTO_TIMING=1 in the environment, writes "orvanto-timing: EVENT MS" to stderr, MS
 // being the wall clock in milliseconds since 1970 (for measuring start-up from outside).
 void TimingMark(const std::string& event);
+bool TimingOn();  // whether ORVANTO_TIMING=1 asks for the marks
 
 // The folder the executable lives in, ending in "/".
 std::string ProgramFolder();

@@ -1,0 +1,83 @@
+// Renders a song through the game's synthesiser as the sound device would pull it, and says
+// what it cost: the CPU time of the rendering as a share of one core for the time of music.
+//   orvanto_song SONG.mid [--seconds N] [--rate HZ] [--wav OUT.wav]
+// --wav keeps the rendering (16-bit stereo), to listen to it or compare spectra.
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "midi_synth.h"
+
+namespace {
+
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate) {
+  std::ofstream f(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  const uint32_t bytes = uint32_t(samples.size() * 2);
+  f.write("RIFF", 4);
+  u32(36 + bytes);
+  f.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(uint32_t(rate));
+  u32(uint32_t(rate) * 4);
+  u16(4);
+  u16(16);
+  f.write("data", 4);
+  u32(bytes);
+  f.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(bytes));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string song, wav;
+  double seconds = 60;
+  int rate = 44100;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
+    else if (a == "--rate" && i + 1 < argc) rate = std::atoi(argv[++i]);
+    else if (a == "--wav" && i + 1 < argc) wav = argv[++i];
+    else if (a[0] != '-') song = a;
+    else {
+      std::fprintf(stderr, "usage: orvanto_song SONG.mid [--seconds N] [--rate HZ] [--wav OUT.wav]\n");
+      return 2;
+    }
+  }
+  plat::MidiSynth synth(kSoundFont, rate);
+  if (song.empty() || !synth.Open("song", song)) {
+    std::fprintf(stderr, "orvanto_song: no song to play\n");
+    return 2;
+  }
+  synth.Play("song");
+  if (!synth.WaitReady(30)) return 1;
+  constexpr int kFrames = 1024;  // the game's device buffer
+  std::vector<int16_t> block(2 * kFrames), all;
+  const long total = long(seconds * rate);
+  double cpu = 0;
+  for (long done = 0; done < total; done += kFrames) {
+    const double t = ThreadSeconds();
+    synth.Render(block.data(), kFrames, 2);
+    cpu += ThreadSeconds() - t;
+    if (!wav.empty()) all.insert(all.end(), block.begin(), block.end());
+  }
+  if (!wav.empty()) WriteWav(wav, all, rate);
+  std::printf("seconds %.1f\ncpu %.3f s\nshare %.3f %% of a core\n", seconds, cpu, cpu / seconds * 100);
+  return 0;
+}
