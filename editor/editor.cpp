@@ -419,7 +419,7 @@ void Editor::FlightEnded(const std::string& outcome) {
 }
 
 void Editor::RunProof() {
-  status = "Proving: the autopilot flies the world with both heroes...";
+  status = "Proving: the autopilot and the novice pilot fly the world with both heroes...";
   Redraw();
   if (trans_.sys.app) trans_.sys.app->Present(true);
   Proof p = ProveWorld(model.World(), trans_.appFolder);
@@ -431,6 +431,10 @@ void Editor::RunProof() {
     for (const ProofRun& r : p.runs)
       status += " " + std::string(HeroName(r.hero)) + (r.won ? " won" : " lost (" + r.reason + ")");
   }
+  if (p.noviceRuns > 0)
+    status += " Novice pilot: " + std::string(HeroName(0)) + " " + std::to_string(p.noviceWins[0]) + "/" +
+              std::to_string(p.noviceRuns) + ", " + HeroName(1) + " " + std::to_string(p.noviceWins[1]) + "/" +
+              std::to_string(p.noviceRuns) + " won.";
   proof = p;
   Validate();
   Redraw();

@@ -155,6 +155,16 @@ Proof ProveWorld(const worlds::World& world, const std::string& gameFolder) {
       }
       proof.runs.push_back(run);
     }
+    // A few novice flights, each seed its own misjudgements.
+    constexpr int kNoviceRuns = 3;
+    pilot::RunOptions novice = options;
+    novice.mode = pilot::Mode::Novice;
+    for (int hero = 0; hero <= 1; ++hero)
+      for (int seed = 1; seed <= kNoviceRuns; ++seed) {
+        novice.seed = uint64_t(seed);
+        if (pilot::PlayFile(file, 1, hero, novice).won) ++proof.noviceWins[hero];
+      }
+    proof.noviceRuns = kNoviceRuns;
   }
   std::error_code ec;
   fs::remove_all(dir, ec);

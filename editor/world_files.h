@@ -45,13 +45,17 @@ struct ProofRun {
 
 struct Proof {
   std::vector<ProofRun> runs;  // both heroes
+  // How a person might fare: the human-like novice pilot's wins out of noviceRuns flights
+  // for each hero. Told beside the proof; the proof itself is the autopilot's.
+  int noviceWins[2] = {0, 0};
+  int noviceRuns = 0;
   bool Proven() const;
   // "Mr Zarvell 12.40 s health 80, Quillon 11.20 s health 96": the par times for the file.
   std::string ParTimes() const;
 };
 
-// Flies the world headless with the autopilot, hero 0 then hero 1 (a human-like pilot can be
-// added as further runs). `gameFolder` holds the vehicle frames and masks.
+// Flies the world headless with the autopilot, hero 0 then hero 1, then with the human-like
+// novice pilot a few times for each hero. `gameFolder` holds the vehicle frames and masks.
 Proof ProveWorld(const worlds::World& world, const std::string& gameFolder);
 
 const char* HeroName(int hero);

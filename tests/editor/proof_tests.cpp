@@ -27,6 +27,10 @@ TEST(Proof, AShortHopIsProvenWithBothHeroes) {
   const std::string par = p.ParTimes();
   EXPECT_EQ(par.rfind("Mr Zarvell ", 0), 0u) << par;
   EXPECT_NE(par.find(", Quillon "), std::string::npos) << par;
+  // A hop a person makes too: the novice pilot wins it with both heroes.
+  EXPECT_EQ(p.noviceRuns, 3);
+  EXPECT_EQ(p.noviceWins[0], 3);
+  EXPECT_EQ(p.noviceWins[1], 3);
 }
 
 TEST(Proof, ABombTooShortIsLostWhereTheVehicleWas) {
@@ -45,6 +49,7 @@ TEST(Proof, ABombTooShortIsLostWhereTheVehicleWas) {
     EXPECT_NEAR(r.lostX, 5, 3);
     EXPECT_NEAR(r.lostY, 5, 3);
   }
+  EXPECT_EQ(p.noviceWins[0] + p.noviceWins[1], 0);
 }
 
 }  // namespace
