@@ -1,6 +1,7 @@
 // The error message box and the game-styled modal input box.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "app_impl.h"
 #include "font_impl.h"
@@ -181,8 +182,7 @@ class SdlDialogs : public Dialogs {
     }
     ErrorLayout layout(m.logicalW, m.logicalH);
     bool done = false, dirty = true;
-    auto previous = std::move(m.modal);
-    m.modal = [&](const SDL_Event& e) {
+    auto handle = [&](const SDL_Event& e) {
       if (e.type == SDL_KEYDOWN) {
         const int vk = VirtualKeyFromScancode(e.key.keysym.scancode);
         done = vk == vk::Enter || vk == vk::Escape || vk == vk::Space;
@@ -191,19 +191,8 @@ class SdlDialogs : public Dialogs {
       }
       dirty = dirty || e.type == SDL_MOUSEMOTION;
     };
-    Picture base = m.frame.Clone();
-    while (!done && !m.quit) {
-      if (dirty || m.windowDirty) {
-        Picture pic = base.Clone();
-        DrawErrorBox(pic, layout, title, text, m.mouseX, m.mouseY);
-        m.ToWindow(pic, true);
-        dirty = false;
-      }
-      m.WaitEvents(app_, 0.5);
-    }
-    m.modal = std::move(previous);
-    m.windowDirty = true;
-    app_.Present(true);
+    ShowBox(handle, [&](Picture& pic) { DrawErrorBox(pic, layout, title, text, m.mouseX, m.mouseY); },
+            [&] { return done; }, dirty);
   }
 
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
@@ -214,8 +203,7 @@ class SdlDialogs : public Dialogs {
     BoxLayout layout(m.logicalW, m.logicalH);
     InputField::Result result = InputField::Result::Editing;
     bool dirty = true;
-    auto previous = std::move(m.modal);
-    m.modal = [&](const SDL_Event& e) {
+    auto handle = [&](const SDL_Event& e) {
       switch (e.type) {
         case SDL_KEYDOWN:
           result = field.Key(VirtualKeyFromScancode(e.key.keysym.scancode));
@@ -243,12 +231,26 @@ class SdlDialogs : public Dialogs {
     // Characters typed before the box opened belong to the screen, not to the field.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_TEXTINPUT);
-    // The screens stay as they were; the box is drawn over a copy of what is shown.
-    Picture base = m.frame.Clone();
-    while (result == InputField::Result::Editing && !m.quit && !m.closePending) {
+    ShowBox(handle, [&](Picture& pic) { DrawInputBox(pic, layout, prompt, title, field, m.mouseX, m.mouseY); },
+            [&] { return result != InputField::Result::Editing || m.closePending; }, dirty);
+    if (result == InputField::Result::Accepted) return field.Text();
+    return std::nullopt;
+  }
+
+ private:
+  // Runs a box until `finished`: `handle` takes the window's events and sets `dirty` when the
+  // box must be drawn again; `draw` draws it. The screens stay as they were: the box is drawn
+  // over a copy of what is shown.
+  void ShowBox(std::function<void(const SDL_Event&)> handle, const std::function<void(Picture&)>& draw,
+               const std::function<bool()>& finished, bool& dirty) {
+    App::Impl& m = *app_.impl();
+    auto previous = std::move(m.modal);
+    m.modal = std::move(handle);
+    const Picture base = m.frame.Clone();
+    while (!finished() && !m.quit) {
       if (dirty || m.windowDirty) {
         Picture pic = base.Clone();
-        DrawInputBox(pic, layout, prompt, title, field, m.mouseX, m.mouseY);
+        draw(pic);
         m.ToWindow(pic, true);
         dirty = false;
       }
@@ -257,11 +259,8 @@ class SdlDialogs : public Dialogs {
     m.modal = std::move(previous);
     m.windowDirty = true;
     app_.Present(true);
-    if (result == InputField::Result::Accepted) return field.Text();
-    return std::nullopt;
   }
 
- private:
   App& app_;
 };
 

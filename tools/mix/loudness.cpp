@@ -24,30 +24,45 @@ struct Biquad {
   }
 };
 
-// The two stages of the K-weighting, derived for any sample rate (a head-related high shelf of
-// about +4 dB above 1.7 kHz, then a high-pass near 38 Hz).
-Biquad Shelf(double rate) {
-  const double f0 = 1681.974450955533, gain = 3.999843853973347, q = 0.7071752369554196;
-  const double k = std::tan(kPi * f0 / rate), vh = std::pow(10.0, gain / 20), vb = std::pow(vh, 0.4996667741545416);
-  const double a0 = 1 + k / q + k * k;
+// The K-weighting of BS.1770: a high shelf of about +4 dB above 1.5 kHz (the head), then a
+// high-pass near 40 Hz. The standard gives both stages as coefficients at 48 kHz.
+constexpr double kKRate = 48000;
+constexpr double kKShelf[5] = {1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241,
+                               0.73248077421585};  // b0 b1 b2 a1 a2
+constexpr double kKHighPass[5] = {1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621};
+
+// A stage given at 48 kHz, moved to `rate`: both rates' bilinear transforms share one analogue
+// filter, so z^-1 at 48 kHz is (p + q w) / (q + p w) with w the z^-1 at `rate`, r = rate / 48k,
+// p = 1 - r and q = 1 + r. Each quadratic in z^-1 becomes one in w after multiplying by
+// (q + p w)^2.
+Biquad AtRate(const double (&c)[5], double rate) {
+  const double r = rate / kKRate, p = 1 - r, q = 1 + r;
+  // c0 + c1 u + c2 u^2 with u = (p + q w) / (q + p w), times (q + p w)^2, as coefficients of w.
+  auto quadratic = [&](double c0, double c1, double c2, double out[3]) {
+    out[0] = c0 * q * q + c1 * p * q + c2 * p * p;
+    out[1] = 2 * c0 * p * q + c1 * (p * p + q * q) + 2 * c2 * p * q;
+    out[2] = c0 * p * p + c1 * p * q + c2 * q * q;
+  };
+  double b[3], a[3];
+  quadratic(c[0], c[1], c[2], b);
+  quadratic(1, c[3], c[4], a);
   Biquad f;
-  f.b0 = (vh + vb * k / q + k * k) / a0;
-  f.b1 = 2 * (k * k - vh) / a0;
-  f.b2 = (vh - vb * k / q + k * k) / a0;
-  f.a1 = 2 * (k * k - 1) / a0;
-  f.a2 = (1 - k / q + k * k) / a0;
+  f.b0 = b[0] / a[0];
+  f.b1 = b[1] / a[0];
+  f.b2 = b[2] / a[0];
+  f.a1 = a[1] / a[0];
+  f.a2 = a[2] / a[0];
   return f;
 }
 
-// The K-weighting's own high-pass keeps its numerator unscaled, as the standard's table has it.
-Biquad HighPassStage(double rate, double f0, double q, bool unity = true) {
+// A plain second-order high-pass (the laptop speaker's 250 Hz), unity gain in the pass band.
+Biquad HighPassStage(double rate, double f0, double q) {
   const double k = std::tan(kPi * f0 / rate);
   const double a0 = 1 + k / q + k * k;
-  const double g = unity ? 1 / a0 : 1.0;
   Biquad f;
-  f.b0 = g;
-  f.b1 = -2 * g;
-  f.b2 = g;
+  f.b0 = 1 / a0;
+  f.b1 = -2 / a0;
+  f.b2 = 1 / a0;
   f.a1 = 2 * (k * k - 1) / a0;
   f.a2 = (1 - k / q + k * k) / a0;
   return f;
@@ -56,8 +71,8 @@ Biquad HighPassStage(double rate, double f0, double q, bool unity = true) {
 // Running sum of the K-weighted power of both channels, so any window is two look-ups.
 std::vector<double> PowerSums(const Stereo& s) {
   std::vector<double> sum(s.l.size() + 1, 0.0);
-  Biquad sl = Shelf(s.rate), sr = Shelf(s.rate);
-  Biquad hl = HighPassStage(s.rate, 38.13547087602444, 0.5003270373238773, false), hr = hl;
+  Biquad sl = AtRate(kKShelf, s.rate), sr = sl;
+  Biquad hl = AtRate(kKHighPass, s.rate), hr = hl;
   for (size_t i = 0; i < s.l.size(); ++i) {
     const double l = hl.Run(sl.Run(s.l[i])), r = hr.Run(sr.Run(s.r[i]));
     sum[i + 1] = sum[i] + l * l + r * r;
