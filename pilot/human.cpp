@@ -11,6 +11,8 @@ namespace pilot {
 
 using namespace detail;
 
+constexpr double kMiddle = 922;  // the centre of tile (20, 20), which the rival keeps near
+
 HumanParams HumanParams::For(Skill skill) {
   HumanParams p;
   if (skill == Skill::Novice) {
@@ -73,11 +75,13 @@ struct HumanPilot::Frame {
   }
 };
 
-HumanPilot::HumanPilot(const HumanParams& params, uint64_t seed) : p_(params), rng_(seed) {
+HumanPilot::HumanPilot(const HumanParams& params, uint64_t seed)
+    : p_(params), rng_(seed), clockRng_(seed ^ 0x5eed5eedULL) {
   delay_ = std::max(0, int(std::lround(p_.reactionSeconds / 0.04)));
   Tuning t;
   t.cruise = p_.cruise;
   t.turretRange = p_.closeTiles * 45;
+  t.shieldLead = p_.shieldLead;
   brain_.SetTuning(t);
   for (int& f : lastChange_) f = -1000;
 }
@@ -120,6 +124,15 @@ void HumanPilot::Look(const Frame& f) {
     }
   auto inView = [&](float x, float y) { return x >= left && x < left + w && y >= top && y < top + h; };
   if (f.rivalX != kNoRival && inView(f.rivalX, f.rivalY)) {
+    // The point of each swing nearest the middle, once the swing has gone by, is where the
+    // player waits for the next one.
+    const double dm = std::hypot(f.rivalX - kMiddle, f.rivalY - kMiddle);
+    if (dm < 250) {
+      if (dm < passNearest_) passNearest_ = dm, passPoint_ = {f.rivalX, f.rivalY};
+    } else if (passNearest_ < 1e9) {
+      station_ = passPoint_;
+      passNearest_ = 1e18;
+    }
     rivalSeen_ = true;
     rememberedRival_[0] = f.rivalX, rememberedRival_[1] = f.rivalY, rememberedRival_[2] = f.rivalAngle;
     rememberedRival_[3] = f.rivalVelX, rememberedRival_[4] = f.rivalVelY;
@@ -135,7 +148,20 @@ void HumanPilot::Look(const Frame& f) {
   Form1& m = *mind_;
   for (int c = 0; c < 40; ++c)
     for (int r = 0; r < 40; ++r) m.tileMap[c][r] = seen_[c][r] ? memory_[c][r] : 0;
-  m.health = f.health, m.shieldTime = f.shieldTime, m.stunTime = f.stunTime, m.keys = f.keys;
+  m.health = f.health, m.stunTime = f.stunTime, m.keys = f.keys;
+  // The bubble shows whether the shield is on; how long it has left the player only judges,
+  // from the 20 seconds the help gives it and the time since it came on.
+  // (Only the duel's tactics hang on it; elsewhere the shield's state is taken as shown.)
+  if (f.shieldTime == 20 && lastSeenShield_ != 20) {
+    shieldSeenAt_ = frame_;
+    std::normal_distribution<double> judge(1, p_.timingNoise);
+    shieldJudged_ = 20 * std::clamp(judge(clockRng_), 0.5, 1.5);
+  }
+  lastSeenShield_ = f.shieldTime;
+  if (f.shieldTime < 0 || shieldSeenAt_ < 0 || f.rivalX == kNoRival)
+    m.shieldTime = f.shieldTime;
+  else
+    m.shieldTime = int16_t(std::max(0.0, std::floor(shieldJudged_ - (frame_ - shieldSeenAt_) * 0.04)));
   m.score = f.score, m.worldState = f.worldState;
   m.hitTileX = f.hitTileX, m.hitTileY = f.hitTileY;
   m.rivalHealth = f.rivalHealth;
@@ -295,20 +321,21 @@ InputRecord HumanPilot::Step(const Form1& g) {
     if (std::hypot(vx, vy) > p_.gentleSpeed && std::hypot(vx, vy) > std::hypot(m.shipVelX, m.shipVelY))
       want.thrust = false;
   }
-  // Under a shield a player flies at the rival and fires from close by, where its dodge
-  // comes too late; the autopilot's own duel waits in the middle for a sure shot.
-  if (p_.closeInPx > 0 && rivalSeen_ && mind_->rivalX != kNoRival && mind_->shieldTime >= p_.closeInShield &&
+  // Under a shield a player waits where the rival swings through the middle, its nose on the
+  // rival, and fires as it comes: a missile that meets it head-on leaves it little room to dodge.
+  if (p_.waitPx > 0 && rivalSeen_ && mind_->rivalX != kNoRival && mind_->shieldTime >= p_.closeInShield &&
       brain_.Status().rfind("duel: fight", 0) == 0) {
     const Form1& m = *mind_;
     Handling h;
     h.turnStep = pi / m.turnDivisor, h.thrust = m.thrustAccel, h.missileSpeed = m.missileSpeed;
-    const Vec to{m.rivalX - m.shipX, m.rivalY - m.shipY};
-    const double d = Len(to);
-    if (d > p_.closeInPx) {
-      const double speed = p_.gentleSpeed * 0.9;
-      want = Pilot::Steer(m.shipAngle, {m.shipVelX, m.shipVelY}, {to.x / d * speed, to.y / d * speed}, h);
+    const Vec toWait{station_.x - m.shipX, station_.y - m.shipY};
+    const double dw = Len(toWait);
+    if (dw > p_.waitPx || Len({m.shipVelX, m.shipVelY}) > 1.5) {
+      const double speed = std::min(p_.gentleSpeed * 0.9, dw / 40);
+      const double n = std::max(dw, 1.0);
+      want = Pilot::Steer(m.shipAngle, {m.shipVelX, m.shipVelY}, {toWait.x / n * speed, toWait.y / n * speed}, h);
     } else {
-      const double off = Wrap(HeadingOf(to) - m.shipAngle);
+      const double off = Wrap(HeadingOf({m.rivalX - m.shipX, m.rivalY - m.shipY}) - m.shipAngle);
       want.turn = off > h.turnStep / 2 ? 1 : off < -h.turnStep / 2 ? -1 : 0;
       want.thrust = false;
     }

@@ -24,7 +24,14 @@
 //   aim: the error of judging a direction by eye is a few degrees, larger for oblique
 //     directions (the "oblique effect", Appelle, Psychol. Bull. 78, 1972);
 //   speed: speed discrimination has a Weber fraction of about 5 to 10 % for a trained
-//     observer (McKee, Vision Res. 21, 1981), more for a beginner judging drift on a screen.
+//     observer (McKee, Vision Res. 21, 1981), more for a beginner judging drift on a screen;
+//   time: a span of some seconds, counted without a clock, is judged with a spread of about
+//     15 % of its length, the same fraction for short and long spans (the scalar property of
+//     interval timing: Gibbon, Psychol. Rev. 84, 1977; Rakitin et al., J. Exp. Psychol. Anim.
+//     Behav. Process. 24, 1998), so the shield's 20 s are felt as 17 to 23 s.
+// In a duel it fights as the help advises: under a shield it waits where the rival last swung
+// by nearest the middle and fires as the rival comes at it, and it fetches the next shield
+// some seconds before it judges the one it has to run out.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -53,9 +60,11 @@ struct HumanParams {
   double cruise = 1.0;            // factor on the autopilot's travelling speed
   double closeTiles = 3;          // how near "close" to a hatch or launcher is read to be
   double sprayDegrees = 12;       // in a duel, fire when the nose is this near the rival
-  double closeInPx = 200;         // under a shield, fly at the rival until this near (0: never)
-  int closeInShield = 4;          // seconds of shield left that the player still closes in on
+  double waitPx = 100;            // under a shield, wait this near where the rival last swung by (0: never)
+  int closeInShield = 4;          // seconds of shield left that the player still fights in the open with
   double gentleSpeed = 4.5;       // the speed (px a frame) the player keeps below, away from ufos
+  double timingNoise = 0.15;      // relative spread of the player's sense of the shield's 20 s
+  double shieldLead = 6;          // seconds before the shield is judged to end that the next is sought
 
   static HumanParams For(Skill skill);
 };
@@ -82,6 +91,7 @@ class HumanPilot : public Driver {
   HumanParams p_;
   int delay_ = 6;  // frames
   std::mt19937_64 rng_;
+  std::mt19937_64 clockRng_;  // the sense of time, apart so that it leaves the other noise as it is
   std::unique_ptr<Form1> mind_;  // the world as the player believes it is
   Pilot brain_;
   std::deque<Frame> frames_;
@@ -104,6 +114,12 @@ class HumanPilot : public Driver {
   std::deque<int> changes_;  // frames of the last key presses
   bool spaceDown_ = false;
   bool started_ = false;
+  int shieldSeenAt_ = -1;        // the frame the player saw the shield come on
+  double shieldJudged_ = 20;     // how long the player takes that shield to last, in seconds
+  int16_t lastSeenShield_ = -126;
+  Vec station_{922, 922};        // where the player waits for the rival: the middle, at first
+  Vec passPoint_{922, 922};      // the point of the swing going on nearest the middle
+  double passNearest_ = 1e18;    // and its distance from the middle
   Control lastWant_;
 };
 

@@ -53,6 +53,7 @@ class Driver {
 struct Tuning {
   double cruise = 1.0;        // factor on the travelling speed
   double turretRange = 150;   // how close a hatch is taken to open (px from its centre)
+  double shieldLead = 2;      // in a duel, seconds of shield left when the next shield is sought
 };
 
 class Pilot : public Driver {

@@ -86,7 +86,7 @@ Control Pilot::Duel(const Form1& g) {
 
   // The rival fires whenever it faces the vehicle, so the fight is fought under a shield;
   // a repair comes first when the hull is low and no shield is left.
-  const bool shielded = g.shieldTime >= 2;
+  const bool shielded = g.shieldTime >= tuning_.shieldLead;
   std::vector<int> wanted;
   if (!shielded) wanted = TilesOf(g, tile::Shield);
   if (!shielded && wanted.empty() && g.health < 60) wanted = TilesOf(g, tile::Repair);

@@ -102,11 +102,12 @@ RunResult Fly(Form1& game, Driver& pilot, int maxFrames, bool trace, bool traceA
     if (scoreBefore == 0 && game.score > 0 && result.healthAtFirstScore < 0) result.healthAtFirstScore = game.health;
     result.lowestHealth = std::min<int>(result.lowestHealth, game.health);
     if (trace && (frame % 25 == 0 || traceAll || game.health != lastHealth)) {
-      std::fprintf(stderr, "f%5d pos %7.1f %7.1f vel %5.2f %5.2f ang %6.2f hp %4d st %6d keys %d %s\n", frame,
-                   game.shipX, game.shipY, game.shipVelX, game.shipVelY, game.shipAngle, game.health, game.worldState,
-                   game.keys, pilot.Status().c_str());
+      std::fprintf(stderr, "f%5d pos %7.1f %7.1f vel %5.2f %5.2f ang %6.2f hp %4d st %6d keys %d sh %d %s\n",
+                   frame, game.shipX, game.shipY, game.shipVelX, game.shipVelY, game.shipAngle, game.health,
+                   game.worldState, game.keys, game.shieldTime, pilot.Status().c_str());
       if (game.rivalX != kNoRival)
-        std::fprintf(stderr, "      rival %7.1f %7.1f hp %d\n", game.rivalX, game.rivalY, game.rivalHealth);
+        std::fprintf(stderr, "      rival %7.1f %7.1f hp %d vel %5.2f %5.2f ang %5.2f\n", game.rivalX, game.rivalY,
+                     game.rivalHealth, game.rivalVelX, game.rivalVelY, game.rivalAngle);
     }
     lastHealth = game.health;
   }

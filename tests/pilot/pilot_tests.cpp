@@ -314,4 +314,39 @@ TEST_F(Flight, HumanPilotSeesOnlyTheViewAndKeepsToAFingersPace) {
   }
 }
 
+// The human pilot in a duel: under its shield it fights near the middle, where the rival swings
+// through, and it fetches the next shield before the one it has runs out.
+TEST_F(Flight, HumanPilotFightsInTheMiddleAndChangesShieldsInTime) {
+  MapText m({});
+  m.map[20][8] = tile::RivalNormal;
+  m.map[20][24] = tile::Start;
+  for (auto [c, r] : {std::pair{16, 24}, {24, 24}, {16, 17}, {24, 17}, {20, 25}})
+    m.map[c][r] = tile::Shield;
+  struct Watch : pilot::Driver {
+    explicit Watch(pilot::HumanPilot& p) : pilot(p) {}
+    pilot::InputRecord Step(const Form1& g) override {
+      if (g.shieldTime == 20 && last != 20) ++pickUps, lastPickUp = frame;
+      if (pickUps > 0 && g.shieldTime < 0 && pickUps < 5) ++gapFrames;
+      if (g.shieldTime > 0 && pickUps > 0) {
+        ++shielded;
+        if (std::hypot(g.shipX - 922, g.shipY - 922) < 250) ++nearMiddle;
+      }
+      last = g.shieldTime;
+      ++frame;
+      return pilot.Step(g);
+    }
+    pilot::HumanPilot& pilot;
+    int16_t last = -126;
+    int frame = 0, pickUps = 0, lastPickUp = 0, gapFrames = 0, shielded = 0, nearMiddle = 0;
+  };
+  Start(m, -200, 1);
+  pilot::HumanPilot human(pilot::HumanParams::For(pilot::Skill::Novice), 2);
+  Watch watch(human);
+  pilot::Fly(*game, watch, 70 * 25, false, false);
+  // Five shields last the pilot well beyond 60 s only if each is taken before the last ends.
+  EXPECT_GE(watch.pickUps, 3);
+  EXPECT_EQ(watch.gapFrames, 0) << "frames without a shield between two of them";
+  EXPECT_GT(watch.nearMiddle, watch.shielded * 3 / 4) << "frames near the middle of " << watch.shielded;
+}
+
 }  // namespace
