@@ -468,6 +468,30 @@ void Picture::Blit(const Picture& src, int dx, int dy, int sx, int sy, int sw, i
   }
 }
 
+void Picture::BlitTiled(const Picture& src, int ox, int oy, int x, int y, int w, int h) {
+  const Impl& d = *impl_;
+  const int sw = src.Width(), sh = src.Height();
+  const int x0 = std::max(x, d.clipX0), y0 = std::max(y, d.clipY0);
+  const int x1 = int(std::min<int64_t>(int64_t(x) + w, d.clipX1)), y1 = int(std::min<int64_t>(int64_t(y) + h, d.clipY1));
+  if (!d.surface || sw <= 0 || sh <= 0 || x0 >= x1 || y0 >= y1 || &src == this) {
+    ++version_;
+    return;
+  }
+  Mark(x0, y0, x1, y1);
+  auto wrap = [](int64_t v, int n) { return int(((v % n) + n) % n); };
+  const int sx0 = wrap(int64_t(x0) + ox, sw);
+  for (int py = y0, sy = wrap(int64_t(y0) + oy, sh); py < y1; ++py, sy = sy + 1 == sh ? 0 : sy + 1) {
+    const uint32_t* s = src.impl_->Row(sy);
+    uint32_t* out = d.Row(py) + x0;
+    for (int left = x1 - x0, sx = sx0; left > 0; sx = 0) {
+      const int n = std::min(left, sw - sx);
+      std::memcpy(out, s + sx, size_t(n) * 4);
+      out += n;
+      left -= n;
+    }
+  }
+}
+
 void Picture::TransparentBlit(const Picture& src, int dx, int dy, int sx, int sy, int sw, int sh, Rgb key) {
   if (!ClipCopy(*impl_, *src.impl_, dx, dy, sx, sy, sw, sh)) {
     ++version_;
