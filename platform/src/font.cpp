@@ -159,6 +159,16 @@ const TextMask& Font::Impl::Mask(const std::string& utf8) const {
       for (int y = y0; y <= y1; ++y) m.alpha[size_t(y) * m.w + x0] = m.alpha[size_t(y) * m.w + x1] = 255;
     }
   }
+  m.from.assign(size_t(m.h), 0);
+  m.to.assign(size_t(m.h), 0);
+  for (int y = 0; y < m.h; ++y) {
+    const uint8_t* a = m.alpha.data() + size_t(y) * m.w;
+    int x0 = 0, x1 = m.w;
+    while (x0 < x1 && a[x0] == 0) ++x0;
+    while (x1 > x0 && a[x1 - 1] == 0) --x1;
+    m.from[size_t(y)] = uint16_t(x0);
+    m.to[size_t(y)] = uint16_t(x1);
+  }
   return masks.emplace(utf8, std::move(m)).first->second;
 }
 
@@ -246,21 +256,21 @@ void Picture::Text(const Font& font, int x, int y, const std::string& text, Rgb 
   int x0 = std::max(x, d.clipX0), x1 = std::min(x + m.w, d.clipX1);
   int y0 = std::max(y, d.clipY0), y1 = std::min(y + m.h, d.clipY1);
   const uint32_t cr = (c >> 16) & 255, cg = (c >> 8) & 255, cb = c & 255;
+  // (n + 127) / 255 for the blends below, exact for every n up to 255 * 255.
+  auto div255 = [](uint32_t n) { return (n + 1 + (n >> 8)) >> 8; };
   for (int py = y0; py < y1; ++py) {
-    const uint8_t* a = m.alpha.data() + size_t(py - y) * m.w - x;
+    const size_t r = size_t(py - y);
+    const uint8_t* a = m.alpha.data() + r * m.w - x;
     uint32_t* row = d.Row(py);
-    for (int px = x0; px < x1; ++px) {
-      uint32_t al = a[px];
-      if (al == 0) continue;
-      if (al == 255) {
-        row[px] = c & 0xFFFFFFu;
-        continue;
-      }
-      uint32_t v = row[px], inv = 255 - al;
-      uint32_t r = (cr * al + ((v >> 16) & 255) * inv + 127) / 255;
-      uint32_t g = (cg * al + ((v >> 8) & 255) * inv + 127) / 255;
-      uint32_t b = (cb * al + (v & 255) * inv + 127) / 255;
-      row[px] = (r << 16) | (g << 8) | b;
+    // Only the row's covered part; uncovered pixels keep their value, full coverage gives
+    // the colour (the blend below comes to exactly that at 0 and 255 as well).
+    const int from = std::max(x0, x + int(m.from[r])), to = std::min(x1, x + int(m.to[r]));
+    for (int px = from; px < to; ++px) {
+      const uint32_t al = a[px], v = row[px], inv = 255 - al;
+      const uint32_t rr = div255(cr * al + ((v >> 16) & 255) * inv + 127);
+      const uint32_t gg = div255(cg * al + ((v >> 8) & 255) * inv + 127);
+      const uint32_t bb = div255(cb * al + (v & 255) * inv + 127);
+      row[px] = al == 0 ? v : (rr << 16) | (gg << 8) | bb;
     }
   }
 }
