@@ -499,12 +499,40 @@ void Picture::TransparentBlit(const Picture& src, int dx, int dy, int sx, int sy
   }
   Mark(dx, dy, dx + sw, dy + sh);
   key &= 0xFFFFFFu;
+  // A sprite copied again and again skips the key's margins of each row (not a copy within
+  // one picture, which changes its own source).
+  Impl::KeyRows& k = src.impl_->keyRows;
+  bool margins = &src != this && k.built && k.version == src.version_ && k.key == key;
+  if (!margins && &src != this) {
+    if (k.seen == src.version_) {
+      const Impl& s = *src.impl_;
+      k.from.assign(size_t(s.H()), 0);
+      k.to.assign(size_t(s.H()), 0);
+      for (int y = 0; y < s.H(); ++y) {
+        const uint32_t* row = s.Row(y);
+        int x0 = 0, x1 = s.W();
+        while (x0 < x1 && (row[x0] & 0xFFFFFFu) == key) ++x0;
+        while (x1 > x0 && (row[x1 - 1] & 0xFFFFFFu) == key) --x1;
+        k.from[size_t(y)] = uint16_t(x0);
+        k.to[size_t(y)] = uint16_t(x1);
+      }
+      k.version = src.version_;
+      k.key = key;
+      k.built = margins = true;
+    }
+    k.seen = src.version_;
+  }
   for (int y = 0; y < sh; ++y) {
-    const uint32_t* s = src.impl_->Row(sy + y) + sx;
+    const uint32_t* s = src.impl_->Row(sy + y);
     uint32_t* d = impl_->Row(dy + y) + dx;
-    for (int x = 0; x < sw; ++x) {
+    int x0 = sx, x1 = sx + sw;
+    if (margins) {
+      x0 = std::max(x0, int(k.from[size_t(sy + y)]));
+      x1 = std::min(x1, int(k.to[size_t(sy + y)]));
+    }
+    for (int x = x0; x < x1; ++x) {
       uint32_t v = s[x] & 0xFFFFFFu;
-      d[x] = v == key ? d[x] : v;
+      d[x - sx] = v == key ? d[x - sx] : v;
     }
   }
 }

@@ -261,6 +261,50 @@ TEST(TransparentBlitTest, KeyPixelsLeaveTheDestination) {
   EXPECT_EQ(dst.GetPixel(7, 2), int64_t(bg));
 }
 
+// A sprite copied again and again (its rows' key margins then kept): every copy is exact, also
+// after the sprite changes, with another key, cut by the clip, and from a part of it.
+TEST(TransparentBlitTest, RepeatedCopiesFollowTheSprite) {
+  constexpr plat::Rgb key = RGB(255, 0, 128), other = RGB(1, 2, 3);
+  Picture sprite(9, 7, key);
+  sprite.FillBox(3, 1, 5, 5, RGB(200, 10, 10));
+  sprite.SetPixel(0, 6, other);
+  struct Step {
+    const char* what;
+    std::function<void(Picture&)> change;
+    plat::Rgb key;
+    int dx, dy, sx, sy, sw, sh;
+  };
+  const Step steps[] = {
+      {"first", [](Picture&) {}, key, 2, 3, 0, 0, 9, 7},
+      {"again", [](Picture&) {}, key, 2, 3, 0, 0, 9, 7},
+      {"and again, elsewhere", [](Picture&) {}, key, -4, 8, 0, 0, 9, 7},
+      {"a pixel in the margin", [](Picture& p) { p.SetPixel(8, 2, RGB(0, 0, 255)); }, key, 2, 3, 0, 0, 9, 7},
+      {"again after it", [](Picture&) {}, key, 2, 3, 0, 0, 9, 7},
+      {"the margin cleared", [](Picture& p) { p.FillBox(6, 0, 8, 6, key); }, key, 1, 1, 0, 0, 9, 7},
+      {"again after that", [](Picture&) {}, key, 1, 1, 0, 0, 9, 7},
+      {"another key", [](Picture&) {}, other, 1, 1, 0, 0, 9, 7},
+      {"the first key again", [](Picture&) {}, key, 1, 1, 0, 0, 9, 7},
+      {"a part of it", [](Picture&) {}, key, 5, 5, 4, 2, 4, 4},
+      {"off the edge", [](Picture&) {}, key, 10, -2, 0, 0, 9, 7},
+  };
+  for (const Step& s : steps) {
+    s.change(sprite);
+    Picture dst(16, 14);
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 16; ++x) dst.SetPixel(x, y, RGB(x * 9, y * 9, 50));
+    const Picture before = dst.Clone();
+    dst.TransparentBlit(sprite, s.dx, s.dy, s.sx, s.sy, s.sw, s.sh, s.key);
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const int px = x - s.dx + s.sx, py = y - s.dy + s.sy;
+        const bool inside = px >= s.sx && px < s.sx + s.sw && py >= s.sy && py < s.sy + s.sh;
+        const int64_t v = inside ? sprite.GetPixel(px, py) : -1;
+        ASSERT_EQ(dst.GetPixel(x, y), v >= 0 && v != int64_t(s.key) ? v : before.GetPixel(x, y))
+            << s.what << " at " << x << "," << y;
+      }
+  }
+}
+
 struct ClipCase {
   int dx, dy;
 };
