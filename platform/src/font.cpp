@@ -255,9 +255,13 @@ void Picture::Text(const Font& font, int x, int y, const std::string& text, Rgb 
   const Impl& d = *impl_;
   int x0 = std::max(x, d.clipX0), x1 = std::min(x + m.w, d.clipX1);
   int y0 = std::max(y, d.clipY0), y1 = std::min(y + m.h, d.clipY1);
-  const uint32_t cr = (c >> 16) & 255, cg = (c >> 8) & 255, cb = c & 255;
-  // (n + 127) / 255 for the blends below, exact for every n up to 255 * 255.
-  auto div255 = [](uint32_t n) { return (n + 1 + (n >> 8)) >> 8; };
+  const uint16_t cr = (c >> 16) & 255, cg = (c >> 8) & 255, cb = c & 255;
+  // (n + 127) / 255 for the blends below, exact for every n up to 255 * 255; everything fits
+  // in 16 bits, so the compiler blends eight channels at a time.
+  auto div255 = [](uint16_t n) { return uint16_t((n + 1 + (n >> 8)) >> 8); };
+  auto mix = [&](uint16_t ink, uint32_t old, uint16_t al, uint16_t inv) {
+    return uint32_t(div255(uint16_t(uint16_t(ink * al) + uint16_t(uint16_t(old & 255) * inv) + 127)));
+  };
   for (int py = y0; py < y1; ++py) {
     const size_t r = size_t(py - y);
     const uint8_t* a = m.alpha.data() + r * m.w - x;
@@ -266,11 +270,10 @@ void Picture::Text(const Font& font, int x, int y, const std::string& text, Rgb 
     // the colour (the blend below comes to exactly that at 0 and 255 as well).
     const int from = std::max(x0, x + int(m.from[r])), to = std::min(x1, x + int(m.to[r]));
     for (int px = from; px < to; ++px) {
-      const uint32_t al = a[px], v = row[px], inv = 255 - al;
-      const uint32_t rr = div255(cr * al + ((v >> 16) & 255) * inv + 127);
-      const uint32_t gg = div255(cg * al + ((v >> 8) & 255) * inv + 127);
-      const uint32_t bb = div255(cb * al + (v & 255) * inv + 127);
-      row[px] = al == 0 ? v : (rr << 16) | (gg << 8) | bb;
+      const uint16_t al = a[px], inv = uint16_t(255 - al);
+      const uint32_t v = row[px];
+      const uint32_t blended = mix(cr, v >> 16, al, inv) << 16 | mix(cg, v >> 8, al, inv) << 8 | mix(cb, v, al, inv);
+      row[px] = al == 0 ? v : blended;
     }
   }
 }
