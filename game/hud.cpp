@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "game/form1.h"
 
@@ -104,14 +105,20 @@ void Form1::FillRings(plat::Picture& pic, int cx, int cy, const plat::Rgb (&ring
   if (pic.Empty()) return;
   uint32_t* px = pic.Pixels();
   const int pitch = pic.PitchPixels(), w = pic.Width(), h = pic.Height();
-  for (int dy = -kReach; dy <= kReach; ++dy) {
-    const int y = cy + dy;
-    if (y < 0 || y >= h) continue;
-    uint32_t* row = px + size_t(y) * size_t(pitch);
+  // The dial is the same above and below its middle row: each row is made once and copied
+  // to both places.
+  for (int dy = 0; dy <= kReach; ++dy) {
+    const int above = cy - dy, below = cy + dy;
+    const bool showAbove = above >= 0 && above < h, showBelow = dy > 0 && below >= 0 && below < h;
+    if (!showAbove && !showBelow) continue;
     const uint8_t* t = &table.ring[size_t((dy + kReach) * kSide + kReach)];  // t[dx] for dx = -half .. half
     const int half = table.half[size_t(dy + kReach)];
     const int x0 = std::max(cx - half, 0), x1 = std::min(cx + half, w - 1);
-    for (int x = x0; x <= x1; ++x) row[x] = ring[t[x - cx]];
+    if (x0 > x1) continue;
+    uint32_t* first = px + size_t(showAbove ? above : below) * size_t(pitch);
+    for (int x = x0; x <= x1; ++x) first[x] = ring[t[x - cx]];
+    if (showAbove && showBelow)
+      std::memcpy(px + size_t(below) * size_t(pitch) + x0, first + x0, size_t(x1 - x0 + 1) * 4);
   }
   pic.Touch();
 }

@@ -473,8 +473,8 @@ TEST_F(StateTest, StatusLinesFollowTheStateScoreKeysAndLanguage) {
 TEST(SpeedDial, OnePassFillIsTheSameAsFiftyCirclesWithTheFivePixelPen) {
   plat::Rgb ring[51] = {};
   for (int i = 1; i <= 50; ++i) ring[i] = plat::RGB(i * 5, 255 - i, i);
-  // Also next to an edge, where the dial is cut off.
-  for (auto [cx, cy] : {std::pair{50, 378}, {20, 415}}) {
+  // Also next to the edges, where the dial is cut off (above or below its middle row only).
+  for (auto [cx, cy] : {std::pair{50, 378}, {20, 415}, {410, 12}, {214, -30}, {100, 470}}) {
     plat::Picture fast(429, 429, plat::RGB(1, 2, 3)), slow(429, 429, plat::RGB(1, 2, 3));
     Form1::FillRings(fast, cx, cy, ring);
     for (int i = 1; i <= 50; ++i) slow.Circle(cx, cy, i, ring[i], 5);
