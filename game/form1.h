@@ -147,6 +147,7 @@ class Form1 : public plat::Screen, public GameScreen {
     bool built = false;
     int w = 0, h = 0;
     std::vector<uint16_t> pixels;  // px * 256 + py
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the box around them, both corners included
   };
   std::array<OpaquePixels, 73> opaquePixels;
   bool loaded = false;
