@@ -2,10 +2,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "font_impl.h"
 #include "picture_impl.h"
@@ -269,7 +274,36 @@ void Picture::Text(const Font& font, int x, int y, const std::string& text, Rgb 
     // Only the row's covered part; uncovered pixels keep their value, full coverage gives
     // the colour (the blend below comes to exactly that at 0 and 255 as well).
     const int from = std::max(x0, x + int(m.from[r])), to = std::min(x1, x + int(m.to[r]));
-    for (int px = from; px < to; ++px) {
+    int px = from;
+#ifdef __SSE2__
+    // Four pixels at a time, each channel in a 16-bit lane: the same sums and the same rounding.
+    const __m128i zero = _mm_setzero_si128(), ink = _mm_set_epi16(0, short(cr), short(cg), short(cb), 0, short(cr),
+                                                                  short(cg), short(cb));
+    const __m128i k255 = _mm_set1_epi16(255), k127 = _mm_set1_epi16(127), k1 = _mm_set1_epi16(1);
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    for (; px + 4 <= to; px += 4) {
+      uint32_t a4;
+      std::memcpy(&a4, a + px, 4);
+      if (a4 == 0) continue;
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + px));
+      __m128i al = _mm_cvtsi32_si128(int(a4));
+      al = _mm_unpacklo_epi8(al, al);
+      al = _mm_unpacklo_epi16(al, al);  // each pixel's coverage in its four bytes
+      const __m128i none = _mm_cmpeq_epi8(al, zero);
+      auto blend = [&](__m128i v16, __m128i a16) {
+        const __m128i n = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(ink, a16),
+                                                      _mm_mullo_epi16(v16, _mm_sub_epi16(k255, a16))),
+                                        k127);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, k1), _mm_srli_epi16(n, 8)), 8);
+      };
+      const __m128i lo = blend(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(al, zero));
+      const __m128i hi = blend(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(al, zero));
+      const __m128i out = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + px),
+                       _mm_or_si128(_mm_and_si128(none, v), _mm_andnot_si128(none, out)));
+    }
+#endif
+    for (; px < to; ++px) {
       const uint16_t al = a[px], inv = uint16_t(255 - al);
       const uint32_t v = row[px];
       const uint32_t blended = mix(cr, v >> 16, al, inv) << 16 | mix(cg, v >> 8, al, inv) << 8 | mix(cb, v, al, inv);
