@@ -126,7 +126,9 @@ TEST_F(RulesTest, ContactIsThatOfEveryPixelAgainstEveryTileAround) {
             }
         }
       ASSERT_EQ(hit, want) << x << "," << y;
-      if (want) EXPECT_EQ(f.hitTileX * 100 + f.hitTileY, wantX * 100 + wantY) << x << "," << y;
+      if (want) {
+        EXPECT_EQ(f.hitTileX * 100 + f.hitTileY, wantX * 100 + wantY) << x << "," << y;
+      }
       hits += hit;
     }
   EXPECT_GT(hits, 50);  // the sweep does touch the walls
