@@ -36,16 +36,28 @@ bool Form1::CheckShipCollision() {
   OpaquePixels& opaque = opaquePixels[size_t(f)];
   if (!opaque.built || opaque.w != sw || opaque.h != sh) {
     opaque.pixels.clear();
+    opaque.x0 = opaque.y0 = 255;
+    opaque.x1 = opaque.y1 = 0;
     for (int px = 0; px < sw; ++px)
       for (int py = 0; py < sh; ++py)
-        if (Mask(f, px, py)) opaque.pixels.push_back(uint16_t(px * 256 + py));
+        if (Mask(f, px, py)) {
+          opaque.pixels.push_back(uint16_t(px * 256 + py));
+          opaque.x0 = std::min(opaque.x0, px), opaque.x1 = std::max(opaque.x1, px);
+          opaque.y0 = std::min(opaque.y0, py), opaque.y1 = std::max(opaque.y1, py);
+        }
     opaque.built = true;
     opaque.w = sw;
     opaque.h = sh;
   }
 
+  if (opaque.pixels.empty()) return false;
   const int w = ViewW(), h = ViewH();
   const int c0 = Nearest(shipX) / 45, r0 = Nearest(shipY) / 45;
+  const double baseX = (w - sw) / 2.0, baseY = (h - sh) / 2.0;
+  // The box around the opaque pixels, as the scan places them: a tile that does not reach into
+  // it holds none of them, and is left out of the scan.
+  const float minX = float(baseX + opaque.x0), maxX = float(baseX + opaque.x1);
+  const float minY = float(baseY + opaque.y0), maxY = float(baseY + opaque.y1);
 
   // The 3 x 3 tiles around the vehicle, in scan order; only walls and pick-ups matter.
   struct Near {
@@ -62,7 +74,7 @@ bool Form1::CheckShipCollision() {
       uint8_t code = tileMap[c][r];
       bool solid = IsSolidTile(c, r);
       if (!solid && !IsPickUp(code)) continue;
-      Near& n = nearTiles[count++];
+      Near& n = nearTiles[count];
       n.c = c;
       n.r = r;
       n.code = code;
@@ -71,11 +83,11 @@ bool Form1::CheckShipCollision() {
       n.top = float(45.0 * r - shipY + h / 2.0);
       n.right = float(double(n.left) + 45.0);
       n.bottom = float(double(n.top) + 45.0);
+      if (n.left < maxX && minX < n.right && n.top < maxY && minY < n.bottom) ++count;
     }
   }
   if (count == 0) return false;
 
-  const double baseX = (w - sw) / 2.0, baseY = (h - sh) / 2.0;
   for (uint16_t p : opaque.pixels) {
     const float vx = float(baseX + (p >> 8));
     const float vy = float(baseY + (p & 255));

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "audio/sound_bank.h"
@@ -146,6 +147,7 @@ class Form1 : public plat::Screen, public GameScreen {
     bool built = false;
     int w = 0, h = 0;
     std::vector<uint16_t> pixels;  // px * 256 + py
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the box around them, both corners included
   };
   std::array<OpaquePixels, 73> opaquePixels;
   bool loaded = false;
@@ -173,6 +175,13 @@ class Form1 : public plat::Screen, public GameScreen {
 
   // ---- Map view (map_view.cpp)
   void DrawMapPass();
+  struct ViewRect {
+    int x, y, w, h;
+  };
+  const std::vector<ViewRect>& UncoveredView(int c0, int c1, int r0, int r1);
+  std::vector<ViewRect> covered, uncovered;  // UncoveredView's working lists, kept between frames
+  std::vector<int> bandEdges;
+  std::vector<std::pair<int, int>> bandSpans;
   void DrawShip();
   void PrintOutlined(const std::string& text);
   // Colour-key copy of the whole of `src` through TRANS's blitSource; an empty picture draws nothing.
@@ -223,7 +232,19 @@ class Form1 : public plat::Screen, public GameScreen {
 
   // ---- HUD (hud.cpp)
   void DrawHud();
-  void DrawHealthPanel(plat::PictureBox& panel, int16_t value);
+  // A side panel is drawn only when what it shows differs from what it last showed: another
+  // value, another bar picture or colour, or a panel picture changed since (resized, cleared,
+  // drawn on); its picture then stays exactly as drawing it again would leave it.
+  struct PanelShown {
+    bool drawn = false;
+    int value = 0;         // the health shown, or kBlankPanel
+    uint64_t version = 0;  // the panel picture's version when it was drawn
+    uint64_t art = 0;      // pctHealth's version then
+    plat::Rgb back = 0;
+  };
+  static constexpr int kBlankPanel = INT32_MIN;  // the panel cleared, no bar (no rival)
+  PanelShown shownHealth, shownRivalHealth;
+  void DrawHealthPanel(plat::PictureBox& panel, int value, PanelShown& shown);
   static constexpr int kDialPen = 5;  // the map view's pen width, which the dial's rings keep
   static void FillRings(plat::Picture& pic, int cx, int cy, const plat::Rgb (&ring)[51]);
   // The status texts, rebuilt only when what they show changes (no text work per frame).

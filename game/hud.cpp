@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "game/form1.h"
 
@@ -70,12 +71,8 @@ void Form1::DrawHud() {
 
   DestructionTest();
 
-  DrawHealthPanel(Picture3, health);
-  if (rivalX != kNoRival) {
-    DrawHealthPanel(Picture4, rivalHealth);
-  } else {
-    Picture4.pic.Clear(Picture4.backColor);
-  }
+  DrawHealthPanel(Picture3, health, shownHealth);
+  DrawHealthPanel(Picture4, rivalX != kNoRival ? rivalHealth : kBlankPanel, shownRivalHealth);
 }
 
 // The 50 circles of radius 1..50, drawn with the map view's 5-px pen, in one pass. The pen
@@ -86,41 +83,59 @@ void Form1::DrawHud() {
 void Form1::FillRings(plat::Picture& pic, int cx, int cy, const plat::Rgb (&ring)[51]) {
   constexpr int kReach = 50 + kDialPen / 2;  // 52
   constexpr int kSide = 2 * kReach + 1;
-  static const auto table = [] {
-    std::array<uint8_t, kSide * kSide> t{};
+  struct Table {
+    std::array<uint8_t, kSide * kSide> ring{};  // 0: outside the dial
+    std::array<int8_t, kSide> half{};           // the dial covers dx = -half .. half on each row
+  };
+  static const Table table = [] {
+    Table t;
     for (int dy = -kReach; dy <= kReach; ++dy)
       for (int dx = -kReach; dx <= kReach; ++dx) {
         // round(d) = k  <=>  (2k - 1)^2 <= 4 d^2 < (2k + 1)^2; d^2 is whole, so no ties.
         const int d4 = 4 * (dx * dx + dy * dy);
         int k = 0;
         while (k <= kReach && !(d4 < (2 * k + 1) * (2 * k + 1))) ++k;
-        // 0: outside the dial
-        t[size_t((dy + kReach) * kSide + dx + kReach)] = uint8_t(k > kReach ? 0 : std::min(k + kDialPen / 2, 50));
+        const int i = k > kReach ? 0 : std::min(k + kDialPen / 2, 50);
+        t.ring[size_t((dy + kReach) * kSide + dx + kReach)] = uint8_t(i);
+        // A disc: the inside of each row is one run, symmetric about the centre.
+        if (i != 0 && dx >= 0) t.half[size_t(dy + kReach)] = int8_t(dx);
       }
     return t;
   }();
   if (pic.Empty()) return;
   uint32_t* px = pic.Pixels();
   const int pitch = pic.PitchPixels(), w = pic.Width(), h = pic.Height();
-  for (int dy = -kReach; dy <= kReach; ++dy) {
-    const int y = cy + dy;
-    if (y < 0 || y >= h) continue;
-    uint32_t* row = px + size_t(y) * size_t(pitch);
-    const uint8_t* t = &table[size_t((dy + kReach) * kSide)];
-    for (int dx = -kReach; dx <= kReach; ++dx) {
-      const int x = cx + dx, i = t[dx + kReach];
-      if (i >= 1 && i <= 50 && x >= 0 && x < w) row[x] = ring[i];
-    }
+  // The dial is the same above and below its middle row: each row is made once and copied
+  // to both places.
+  for (int dy = 0; dy <= kReach; ++dy) {
+    const int above = cy - dy, below = cy + dy;
+    const bool showAbove = above >= 0 && above < h, showBelow = dy > 0 && below >= 0 && below < h;
+    if (!showAbove && !showBelow) continue;
+    const uint8_t* t = &table.ring[size_t((dy + kReach) * kSide + kReach)];  // t[dx] for dx = -half .. half
+    const int half = table.half[size_t(dy + kReach)];
+    const int x0 = std::max(cx - half, 0), x1 = std::min(cx + half, w - 1);
+    if (x0 > x1) continue;
+    uint32_t* first = px + size_t(showAbove ? above : below) * size_t(pitch);
+    for (int x = x0; x <= x1; ++x) first[x] = ring[t[x - cx]];
+    if (showAbove && showBelow)
+      std::memcpy(px + size_t(below) * size_t(pitch) + x0, first + x0, size_t(x1 - x0 + 1) * 4);
   }
   pic.Touch();
 }
 
-void Form1::DrawHealthPanel(plat::PictureBox& panel, int16_t value) {
-  panel.pic.Clear(panel.backColor);
-  if (pctHealth.Empty()) return;
-  const int w = pctHealth.Width(), h = pctHealth.Height();
-  if (panel.ScaleWidth() != w || panel.ScaleHeight() != h) panel.SetSize(w, h);
-  panel.pic.Blit(pctHealth, 0, 0);
-  // The missing health covers the bar from the top.
-  panel.pic.FillBox(0, 0, w - 1, Nearest(h * (100.0 - value) / 100), plat::RGB(0, 0, 0));
+void Form1::DrawHealthPanel(plat::PictureBox& panel, int value, PanelShown& shown) {
+  if (shown.drawn && shown.value == value && shown.version == panel.pic.Version() &&
+      shown.art == pctHealth.Version() && shown.back == panel.backColor)
+    return;
+  if (value == kBlankPanel || pctHealth.Empty()) {
+    panel.pic.Clear(panel.backColor);
+  } else {
+    // The bar covers the whole panel: nothing of a clear would be left.
+    const int w = pctHealth.Width(), h = pctHealth.Height();
+    if (panel.ScaleWidth() != w || panel.ScaleHeight() != h) panel.SetSize(w, h);
+    panel.pic.Blit(pctHealth, 0, 0);
+    // The missing health covers the bar from the top.
+    panel.pic.FillBox(0, 0, w - 1, Nearest(h * (100.0 - value) / 100), plat::RGB(0, 0, 0));
+  }
+  shown = PanelShown{true, value, panel.pic.Version(), pctHealth.Version(), panel.backColor};
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "game/form1.h"
@@ -57,24 +58,71 @@ int Form1::FrameNumber(float angle) {
   return k;
 }
 
+// The parts of the view that no solid tile of the map pass covers whole, as rectangles. A
+// solid tile is copied opaque, 45 x 45 from its image, so whatever lay under it before does
+// not show; the map pass changes no tile before it is drawn (a launcher or a hatch turns into
+// its spent form only after its own copy).
+const std::vector<Form1::ViewRect>& Form1::UncoveredView(int c0, int c1, int r0, int r1) {
+  const int W = ViewW(), H = ViewH();
+  const double halfW = W / 2.0, halfH = H / 2.0;
+  uncovered.clear();
+  covered.clear();
+  for (int c = c0 < 0 ? 0 : c0; c <= c1 && c <= 39; ++c) {
+    for (int r = r0 < 0 ? 0 : r0; r <= r1 && r <= 39; ++r) {
+      const uint8_t k = tileMap[c][r];
+      if (k == tile::Empty || k >= tile::kCodes || !IsSolidTile(c, r)) continue;
+      const plat::Picture& img = Temper[k - 1];
+      if (img.Width() < 45 || img.Height() < 45) continue;
+      const int x = Nearest(45.0 * c - shipX + halfW), y = Nearest(45.0 * r - shipY + halfH);
+      const int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + 45, W), y1 = std::min(y + 45, H);
+      if (x0 < x1 && y0 < y1) covered.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+  }
+  // Bands of rows between the tiles' top and bottom edges; in each band the covered spans
+  // are the same on every row, and the background fills the gaps between them.
+  std::vector<int>& edges = bandEdges;
+  edges.assign({0, H});
+  for (const ViewRect& r : covered) {
+    edges.push_back(r.y);
+    edges.push_back(r.y + r.h);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<std::pair<int, int>>& spans = bandSpans;
+  for (size_t e = 0; e + 1 < edges.size(); ++e) {
+    const int ya = edges[e], yb = edges[e + 1];
+    spans.clear();
+    for (const ViewRect& r : covered)
+      if (r.y <= ya && r.y + r.h >= yb) spans.emplace_back(r.x, r.x + r.w);
+    std::sort(spans.begin(), spans.end());
+    int x = 0;
+    for (const auto& [sa, sb] : spans) {
+      if (sa > x) uncovered.push_back({x, ya, sa - x, yb - ya});
+      x = std::max(x, sb);
+    }
+    if (x < W) uncovered.push_back({x, ya, W - x, yb - ya});
+  }
+  return uncovered;
+}
+
 void Form1::DrawMapPass() {
   plat::Picture& pic = Picture1.pic;
   const int W = ViewW(), H = ViewH();
   const double halfW = W / 2.0, halfH = H / 2.0;
 
+  const int c0 = Nearest(shipX - halfW) / 45, c1 = Nearest(halfW + shipX) / 45;
+  const int r0 = Nearest(shipY - halfH) / 45, r1 = Nearest(halfH + shipY) / 45;
+
   if (BG.Empty()) {
     pic.Clear(Picture1.backColor);  // no background picture: the view shows its own colour
   } else {
-    // The background moves at half the speed of the map and always covers the view.
-    const int BW = BG.Width(), BH = BG.Height();
-    const int nx = W / BW + 1, ny = H / BH + 1;
-    const int ox = Nearest(shipX / 2.0) % BW, oy = Nearest(shipY / 2.0) % BH;
-    for (int i = -1; i <= nx; ++i)
-      for (int j = -1; j <= ny; ++j) pic.Blit(BG, i * BW - ox, j * BH - oy);
+    // The background moves at half the speed of the map and always covers the view: the
+    // picture repeated, one copy at (-ox, -oy). It is left out under the solid tiles, which
+    // cover it whole.
+    const int ox = Nearest(shipX / 2.0) % BG.Width(), oy = Nearest(shipY / 2.0) % BG.Height();
+    for (const ViewRect& r : UncoveredView(c0, c1, r0, r1)) pic.BlitTiled(BG, ox, oy, r.x, r.y, r.w, r.h);
   }
 
-  const int c0 = Nearest(shipX - halfW) / 45, c1 = Nearest(halfW + shipX) / 45;
-  const int r0 = Nearest(shipY - halfH) / 45, r1 = Nearest(halfH + shipY) / 45;
   const plat::Rgb world = plat::FromBgr(worldColour);
   const plat::Rgb grey = plat::RGB(64, 64, 64), darkRed = plat::RGB(64, 0, 0);
   for (int c = c0 < 0 ? 0 : c0; c <= c1 && c <= 39; ++c) {

@@ -2,10 +2,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "font_impl.h"
 #include "picture_impl.h"
@@ -159,6 +164,16 @@ const TextMask& Font::Impl::Mask(const std::string& utf8) const {
       for (int y = y0; y <= y1; ++y) m.alpha[size_t(y) * m.w + x0] = m.alpha[size_t(y) * m.w + x1] = 255;
     }
   }
+  m.from.assign(size_t(m.h), 0);
+  m.to.assign(size_t(m.h), 0);
+  for (int y = 0; y < m.h; ++y) {
+    const uint8_t* a = m.alpha.data() + size_t(y) * m.w;
+    int x0 = 0, x1 = m.w;
+    while (x0 < x1 && a[x0] == 0) ++x0;
+    while (x1 > x0 && a[x1 - 1] == 0) --x1;
+    m.from[size_t(y)] = uint16_t(x0);
+    m.to[size_t(y)] = uint16_t(x1);
+  }
   return masks.emplace(utf8, std::move(m)).first->second;
 }
 
@@ -245,22 +260,54 @@ void Picture::Text(const Font& font, int x, int y, const std::string& text, Rgb 
   const Impl& d = *impl_;
   int x0 = std::max(x, d.clipX0), x1 = std::min(x + m.w, d.clipX1);
   int y0 = std::max(y, d.clipY0), y1 = std::min(y + m.h, d.clipY1);
-  const uint32_t cr = (c >> 16) & 255, cg = (c >> 8) & 255, cb = c & 255;
+  const uint16_t cr = (c >> 16) & 255, cg = (c >> 8) & 255, cb = c & 255;
+  // (n + 127) / 255 for the blends below, exact for every n up to 255 * 255; everything fits
+  // in 16 bits, so the compiler blends eight channels at a time.
+  auto div255 = [](uint16_t n) { return uint16_t((n + 1 + (n >> 8)) >> 8); };
+  auto mix = [&](uint16_t ink, uint32_t old, uint16_t al, uint16_t inv) {
+    return uint32_t(div255(uint16_t(uint16_t(ink * al) + uint16_t(uint16_t(old & 255) * inv) + 127)));
+  };
   for (int py = y0; py < y1; ++py) {
-    const uint8_t* a = m.alpha.data() + size_t(py - y) * m.w - x;
+    const size_t r = size_t(py - y);
+    const uint8_t* a = m.alpha.data() + r * m.w - x;
     uint32_t* row = d.Row(py);
-    for (int px = x0; px < x1; ++px) {
-      uint32_t al = a[px];
-      if (al == 0) continue;
-      if (al == 255) {
-        row[px] = c & 0xFFFFFFu;
-        continue;
-      }
-      uint32_t v = row[px], inv = 255 - al;
-      uint32_t r = (cr * al + ((v >> 16) & 255) * inv + 127) / 255;
-      uint32_t g = (cg * al + ((v >> 8) & 255) * inv + 127) / 255;
-      uint32_t b = (cb * al + (v & 255) * inv + 127) / 255;
-      row[px] = (r << 16) | (g << 8) | b;
+    // Only the row's covered part; uncovered pixels keep their value, full coverage gives
+    // the colour (the blend below comes to exactly that at 0 and 255 as well).
+    const int from = std::max(x0, x + int(m.from[r])), to = std::min(x1, x + int(m.to[r]));
+    int px = from;
+#ifdef __SSE2__
+    // Four pixels at a time, each channel in a 16-bit lane: the same sums and the same rounding.
+    const __m128i zero = _mm_setzero_si128(), ink = _mm_set_epi16(0, short(cr), short(cg), short(cb), 0, short(cr),
+                                                                  short(cg), short(cb));
+    const __m128i k255 = _mm_set1_epi16(255), k127 = _mm_set1_epi16(127), k1 = _mm_set1_epi16(1);
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    for (; px + 4 <= to; px += 4) {
+      uint32_t a4;
+      std::memcpy(&a4, a + px, 4);
+      if (a4 == 0) continue;
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + px));
+      __m128i al = _mm_cvtsi32_si128(int(a4));
+      al = _mm_unpacklo_epi8(al, al);
+      al = _mm_unpacklo_epi16(al, al);  // each pixel's coverage in its four bytes
+      const __m128i none = _mm_cmpeq_epi8(al, zero);
+      auto blend = [&](__m128i v16, __m128i a16) {
+        const __m128i n = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(ink, a16),
+                                                      _mm_mullo_epi16(v16, _mm_sub_epi16(k255, a16))),
+                                        k127);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, k1), _mm_srli_epi16(n, 8)), 8);
+      };
+      const __m128i lo = blend(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(al, zero));
+      const __m128i hi = blend(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(al, zero));
+      const __m128i out = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + px),
+                       _mm_or_si128(_mm_and_si128(none, v), _mm_andnot_si128(none, out)));
+    }
+#endif
+    for (; px < to; ++px) {
+      const uint16_t al = a[px], inv = uint16_t(255 - al);
+      const uint32_t v = row[px];
+      const uint32_t blended = mix(cr, v >> 16, al, inv) << 16 | mix(cg, v >> 8, al, inv) << 8 | mix(cb, v, al, inv);
+      row[px] = al == 0 ? v : blended;
     }
   }
 }

@@ -15,6 +15,8 @@ namespace plat {
 struct TextMask {
   int w = 0, h = 0;
   std::vector<uint8_t> alpha;  // w * h coverage values, 0..255
+  // Each row's covered part: the columns [from, to) outside which its coverage is 0.
+  std::vector<uint16_t> from, to;
 };
 
 struct Font::Impl {

@@ -468,6 +468,30 @@ void Picture::Blit(const Picture& src, int dx, int dy, int sx, int sy, int sw, i
   }
 }
 
+void Picture::BlitTiled(const Picture& src, int ox, int oy, int x, int y, int w, int h) {
+  const Impl& d = *impl_;
+  const int sw = src.Width(), sh = src.Height();
+  const int x0 = std::max(x, d.clipX0), y0 = std::max(y, d.clipY0);
+  const int x1 = int(std::min<int64_t>(int64_t(x) + w, d.clipX1)), y1 = int(std::min<int64_t>(int64_t(y) + h, d.clipY1));
+  if (!d.surface || sw <= 0 || sh <= 0 || x0 >= x1 || y0 >= y1 || &src == this) {
+    ++version_;
+    return;
+  }
+  Mark(x0, y0, x1, y1);
+  auto wrap = [](int64_t v, int n) { return int(((v % n) + n) % n); };
+  const int sx0 = wrap(int64_t(x0) + ox, sw);
+  for (int py = y0, sy = wrap(int64_t(y0) + oy, sh); py < y1; ++py, sy = sy + 1 == sh ? 0 : sy + 1) {
+    const uint32_t* s = src.impl_->Row(sy);
+    uint32_t* out = d.Row(py) + x0;
+    for (int left = x1 - x0, sx = sx0; left > 0; sx = 0) {
+      const int n = std::min(left, sw - sx);
+      std::memcpy(out, s + sx, size_t(n) * 4);
+      out += n;
+      left -= n;
+    }
+  }
+}
+
 void Picture::TransparentBlit(const Picture& src, int dx, int dy, int sx, int sy, int sw, int sh, Rgb key) {
   if (!ClipCopy(*impl_, *src.impl_, dx, dy, sx, sy, sw, sh)) {
     ++version_;
@@ -475,12 +499,40 @@ void Picture::TransparentBlit(const Picture& src, int dx, int dy, int sx, int sy
   }
   Mark(dx, dy, dx + sw, dy + sh);
   key &= 0xFFFFFFu;
+  // A sprite copied again and again skips the key's margins of each row (not a copy within
+  // one picture, which changes its own source).
+  Impl::KeyRows& k = src.impl_->keyRows;
+  bool margins = &src != this && k.built && k.version == src.version_ && k.key == key;
+  if (!margins && &src != this) {
+    if (k.seen == src.version_) {
+      const Impl& s = *src.impl_;
+      k.from.assign(size_t(s.H()), 0);
+      k.to.assign(size_t(s.H()), 0);
+      for (int y = 0; y < s.H(); ++y) {
+        const uint32_t* row = s.Row(y);
+        int x0 = 0, x1 = s.W();
+        while (x0 < x1 && (row[x0] & 0xFFFFFFu) == key) ++x0;
+        while (x1 > x0 && (row[x1 - 1] & 0xFFFFFFu) == key) --x1;
+        k.from[size_t(y)] = uint16_t(x0);
+        k.to[size_t(y)] = uint16_t(x1);
+      }
+      k.version = src.version_;
+      k.key = key;
+      k.built = margins = true;
+    }
+    k.seen = src.version_;
+  }
   for (int y = 0; y < sh; ++y) {
-    const uint32_t* s = src.impl_->Row(sy + y) + sx;
+    const uint32_t* s = src.impl_->Row(sy + y);
     uint32_t* d = impl_->Row(dy + y) + dx;
-    for (int x = 0; x < sw; ++x) {
+    int x0 = sx, x1 = sx + sw;
+    if (margins) {
+      x0 = std::max(x0, int(k.from[size_t(sy + y)]));
+      x1 = std::min(x1, int(k.to[size_t(sy + y)]));
+    }
+    for (int x = x0; x < x1; ++x) {
       uint32_t v = s[x] & 0xFFFFFFu;
-      d[x] = v == key ? d[x] : v;
+      d[x - sx] = v == key ? d[x - sx] : v;
     }
   }
 }

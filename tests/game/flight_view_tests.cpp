@@ -1,4 +1,5 @@
 // Flight, the frame's pacing, and the geometry of the map view.
+#include <algorithm>
 #include <cmath>
 
 #include "game_fixture.h"
@@ -102,6 +103,57 @@ TEST_F(FlightTest, TheTilePassFromTheCornerSkipsTilesOutsideTheMap) {
   // The last column in range, 238 div 45 = 5, at nearest(416.5) = 416: halves go to even.
   EXPECT_EQ(At(pic, 416 + 5, 192 + 5), At(game->Temper[0], 5, 5));
   EXPECT_EQ(At(pic, 415, 192 + 5), At(game->Temper[0], 44 - 1, 5));
+}
+
+// The map pass leaves the background out under the solid tiles; the view must come out as if
+// the background had been drawn everywhere first and every tile copied over it.
+TEST_F(FlightTest, TheViewIsTheSameAsWithTheBackgroundDrawnEverywhere) {
+  WorldFile w;
+  const uint8_t codes[] = {tile::Wall, tile::Breakable, tile::Door, tile::ScoreItem, tile::Empty,
+                           tile::Key,  tile::Wall,      tile::Mine, tile::Empty,     tile::Bomb};
+  for (int c = 1; c < 39; ++c)
+    for (int r = 1; r < 39; ++r) w.map[c][r] = codes[(c * 7 + r * 3) % 10];
+  Start(w);
+  // A background smaller than a tile, with every pixel different; a breakable tile that does not
+  // fill its square, so the background shows around it; a score item with holes of the key.
+  game->BG = plat::Picture(31, 17);
+  for (int y = 0; y < 17; ++y)
+    for (int x = 0; x < 31; ++x) game->BG.SetPixel(x, y, plat::RGB(x * 8, y * 15, 77));
+  game->Temper[tile::Breakable - 1] = plat::Picture(30, 44, plat::RGB(9, 9, 9));
+  game->Temper[tile::ScoreItem - 1] = plat::Picture(45, 45, keyColour);
+  game->Temper[tile::ScoreItem - 1].FillBox(10, 10, 30, 30, plat::RGB(200, 200, 0));
+  struct Place {
+    float x, y;
+  };
+  // Whole places put the tiles' edges on halves (214.5 + whole), which round to even: columns
+  // then lie 44 or 46 apart. Near the map's edges the view shows the outside; a negative place
+  // gives a negative background offset.
+  for (Place at : {Place{23, 23}, Place{248, 300}, Place{600.25f, 611.75f}, Place{1777, 1790}, Place{-10, -30},
+                   Place{1000.5f, 45.5f}}) {
+    game->shipX = at.x, game->shipY = at.y;
+    game->DrawMapPass();
+    const plat::Picture& view = game->Picture1.pic;
+    const int W = view.Width(), H = view.Height(), BW = game->BG.Width(), BH = game->BG.Height();
+    plat::Picture want(W, H);
+    const int ox = Nearest(at.x / 2.0) % BW, oy = Nearest(at.y / 2.0) % BH;
+    for (int i = -1; i <= W / BW + 1; ++i)
+      for (int j = -1; j <= H / BH + 1; ++j) want.Blit(game->BG, i * BW - ox, j * BH - oy);
+    for (int c = std::max(0, Nearest(at.x - W / 2.0) / 45); c <= std::min(39, Nearest(at.x + W / 2.0) / 45); ++c)
+      for (int r = std::max(0, Nearest(at.y - H / 2.0) / 45); r <= std::min(39, Nearest(at.y + H / 2.0) / 45); ++r) {
+        const uint8_t k = game->tileMap[c][r];
+        if (k == tile::Empty) continue;
+        const int x = Nearest(45.0 * c - at.x + W / 2.0), y = Nearest(45.0 * r - at.y + H / 2.0);
+        const plat::Picture& img = game->Temper[k - 1];
+        if (tile::kSolid[k])
+          want.Blit(img, x, y, 0, 0, 45, 45);
+        else
+          game->BlitKeyed(want, img, x, y, keyColour);
+      }
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) wrong += view.GetPixel(x, y) != want.GetPixel(x, y);
+    EXPECT_EQ(wrong, 0) << at.x << "," << at.y;
+  }
 }
 
 TEST_F(FlightTest, TurretBarrelsPointAtTheVehicle) {

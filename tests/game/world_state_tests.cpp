@@ -2,6 +2,8 @@
 // the cheat codes, the hand-overs and the instruments.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "game_fixture.h"
 #include "shell/lifecycle.h"
@@ -471,8 +473,8 @@ TEST_F(StateTest, StatusLinesFollowTheStateScoreKeysAndLanguage) {
 TEST(SpeedDial, OnePassFillIsTheSameAsFiftyCirclesWithTheFivePixelPen) {
   plat::Rgb ring[51] = {};
   for (int i = 1; i <= 50; ++i) ring[i] = plat::RGB(i * 5, 255 - i, i);
-  // Also next to an edge, where the dial is cut off.
-  for (auto [cx, cy] : {std::pair{50, 378}, {20, 415}}) {
+  // Also next to the edges, where the dial is cut off (above or below its middle row only).
+  for (auto [cx, cy] : {std::pair{50, 378}, {20, 415}, {410, 12}, {214, -30}, {100, 470}}) {
     plat::Picture fast(429, 429, plat::RGB(1, 2, 3)), slow(429, 429, plat::RGB(1, 2, 3));
     Form1::FillRings(fast, cx, cy, ring);
     for (int i = 1; i <= 50; ++i) slow.Circle(cx, cy, i, ring[i], 5);
@@ -528,6 +530,50 @@ TEST_F(StateTest, HealthBarsCoverTheMissingHealthFromTheTop) {
   game->rivalHealth = 100;
   game->DrawHud();
   EXPECT_EQ(game->Picture4.pic.GetPixel(20, 300), plat::RGB(0, 200, 0));
+}
+
+// The side panels are drawn only when what they show changed, and then show exactly what
+// drawing them from scratch shows.
+TEST_F(StateTest, SidePanelsAreDrawnAgainOnlyWhenWhatTheyShowChanged) {
+  Start(WorldFile());
+  game->pctHealth = plat::Picture(47, 410, plat::RGB(0, 200, 0));
+  game->DrawHud();
+  struct Case {
+    const char* what;
+    std::function<void(Form1&)> change;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"nothing", [](Form1&) {}, false},
+      {"the health", [](Form1& f) { f.health = 40; }, true},
+      {"the same health", [](Form1& f) { f.health = 40; }, false},
+      {"a new bar picture", [](Form1& f) { f.pctHealth = plat::Picture(47, 410, plat::RGB(0, 0, 200)); }, true},
+      {"the panel drawn on by another", [](Form1& f) { f.Picture3.pic.SetPixel(3, 3, plat::RGB(1, 2, 3)); }, true},
+      {"the panel cleared (a screen reset)", [](Form1& f) { f.Picture3.SetSize(20, 20); }, true},
+      {"a rival arrives", [](Form1& f) { f.rivalX = 500, f.rivalHealth = 70; }, true},
+      {"the rival's health", [](Form1& f) { f.rivalHealth = 20; }, true},
+      {"the rival's panel drawn on", [](Form1& f) { f.Picture4.pic.Clear(plat::RGB(9, 9, 9)); }, true},
+      {"the rival gone", [](Form1& f) { f.rivalX = kNoRival; }, true},
+      {"still no rival", [](Form1&) {}, false},
+      {"the panel's colour", [](Form1& f) { f.Picture4.backColor = plat::RGB(0, 0, 90); }, true},
+  };
+  for (const Case& c : cases) {
+    c.change(*game);
+    const uint64_t v3 = game->Picture3.pic.Version(), v4 = game->Picture4.pic.Version();
+    game->DrawHud();
+    EXPECT_EQ(game->Picture3.pic.Version() != v3 || game->Picture4.pic.Version() != v4, c.drawn) << c.what;
+    const plat::Picture shown3 = game->Picture3.pic.Clone(), shown4 = game->Picture4.pic.Clone();
+    game->shownHealth.drawn = game->shownRivalHealth.drawn = false;
+    game->DrawHud();
+    for (auto [shown, now] : {std::pair{&shown3, &game->Picture3.pic}, std::pair{&shown4, &game->Picture4.pic}}) {
+      ASSERT_EQ(shown->Width(), now->Width()) << c.what;
+      ASSERT_EQ(shown->Height(), now->Height()) << c.what;
+      int wrong = 0;
+      for (int y = 0; y < now->Height(); ++y)
+        for (int x = 0; x < now->Width(); ++x) wrong += shown->GetPixel(x, y) != now->GetPixel(x, y);
+      EXPECT_EQ(wrong, 0) << c.what;
+    }
+  }
 }
 
 }  // namespace

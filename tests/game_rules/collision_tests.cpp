@@ -88,6 +88,52 @@ TEST_F(CollisionTest, NoPixelsNoContact) {
   EXPECT_FALSE(form->CheckShipCollision());
 }
 
+// The scan leaves out the tiles that do not reach the box around the opaque pixels; contact and
+// the tile hit must still be those of every opaque pixel tried against every tile around, for
+// a lopsided sprite at places all around a wall, edges on fractions included.
+TEST_F(RulesTest, ContactIsThatOfEveryPixelAgainstEveryTileAround) {
+  Form1& f = *form;
+  f.tileMap[21][20] = tile::Wall;
+  f.tileMap[20][21] = tile::Breakable;
+  const int frame = 36 * f.hero + Form1::FrameNumber(f.shipAngle);
+  f.SH1[frame].Resize(100, 100, 0);
+  for (int px = 0; px < 100; ++px)
+    for (int py = 0; py < 100; ++py)
+      f.collisionMask[(size_t(frame) * 100 + size_t(px)) * 100 + size_t(py)] =
+          (px >= 30 && px < 78 && py >= 44 && py < 50) || (px >= 70 && px < 74 && py >= 20 && py < 90);
+  f.opaquePixels = {};
+  const int w = f.ViewW(), h = f.ViewH();
+  int hits = 0;
+  for (float x = 880; x <= 1000; x += 3.25f)
+    for (float y = 860; y <= 1000; y += 4.5f) {
+      f.shipX = x, f.shipY = y;
+      f.hitTileX = f.hitTileY = -1;
+      const bool hit = f.CheckShipCollision();
+      // Every opaque pixel in scan order, every tile around in scan order.
+      bool want = false;
+      float wantX = -1, wantY = -1;
+      const int c0 = Nearest(x) / 45, r0 = Nearest(y) / 45;
+      for (int px = 0; px < 100 && !want; ++px)
+        for (int py = 0; py < 100 && !want; ++py) {
+          if (!f.Mask(frame, px, py)) continue;
+          const float vx = float((w - 100) / 2.0 + px), vy = float((h - 100) / 2.0 + py);
+          for (int c = c0 - 1; c <= c0 + 1 && !want; ++c)
+            for (int r = r0 - 1; r <= r0 + 1 && !want; ++r) {
+              const float left = float(45.0 * c - x + w / 2.0), top = float(45.0 * r - y + h / 2.0);
+              if (left < vx && vx < float(double(left) + 45.0) && top < vy && vy < float(double(top) + 45.0) &&
+                  f.IsSolidTile(c, r))
+                want = true, wantX = float(c), wantY = float(r);
+            }
+        }
+      ASSERT_EQ(hit, want) << x << "," << y;
+      if (want) {
+        EXPECT_EQ(f.hitTileX * 100 + f.hitTileY, wantX * 100 + wantY) << x << "," << y;
+      }
+      hits += hit;
+    }
+  EXPECT_GT(hits, 50);  // the sweep does touch the walls
+}
+
 // Hits on a corner tile: the neighbours decide which component turns round.
 TEST_F(RulesTest, CornerHitKeepsTheComponentAlongTheWall) {
   struct Case {

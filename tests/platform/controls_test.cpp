@@ -61,6 +61,40 @@ TEST(TextTest, BackgroundStaysAndInkStaysInTheLineBox) {
     for (int x = 0; x < 120; ++x) ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y));
 }
 
+// Each pixel of the text blends the ink over what was there by the mask's coverage, rounded;
+// cut at the picture's edges and at a narrowed clip; nothing outside the covered pixels changes.
+TEST(TextTest, EveryPixelBlendsByItsCoverage) {
+  const Font& f = Font::Get({"Arial Black", 10, false});
+  const std::string text = "12 points Wg";
+  const TextMask& m = f.impl()->Mask(text);
+  ASSERT_GT(m.w, 0);
+  struct Case {
+    int x, y;
+    bool narrowClip;
+  };
+  for (Case c : {Case{3, 4, false}, Case{-7, -3, false}, Case{40, 20, false}, Case{2, 2, true}}) {
+    Picture p(90, 30);
+    // Some pixels with their unused byte set: uncovered ones keep it, drawn ones come out clean.
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 90; ++x)
+        p.Pixels()[y * p.PitchPixels() + x] = RGB(x * 3, y * 8, (x * y) & 255) | ((x + y) % 3 ? 0 : 0xFF000000u);
+    const Picture before = p.Clone();
+    if (c.narrowClip) p.SetClip(10, 5, 30, 8);
+    constexpr Rgb ink = RGB(250, 128, 3);
+    p.Text(f, c.x, c.y, text, ink);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 90; ++x) {
+        const int mx = x - c.x, my = y - c.y;
+        const bool clipped = c.narrowClip && !(x >= 10 && x < 40 && y >= 5 && y < 13);
+        const int a = mx >= 0 && my >= 0 && mx < m.w && my < m.h && !clipped ? m.alpha[size_t(my) * m.w + mx] : 0;
+        const uint32_t v = before.Pixels()[y * before.PitchPixels() + x];
+        auto mix = [&](int ci, int vi) { return (ci * a + vi * (255 - a) + 127) / 255; };
+        const Rgb want = a == 0 ? v : RGB(mix(Red(ink), Red(v)), mix(Green(ink), Green(v)), mix(Blue(ink), Blue(v)));
+        ASSERT_EQ(p.Pixels()[y * p.PitchPixels() + x], want) << c.x << "," << c.y << " at " << x << "," << y;
+      }
+  }
+}
+
 // Without a font file the text still measures and draws, as boxes.
 TEST(FontTest, FallbackWithoutAFontFileMeasuresAndDraws) {
   auto impl = std::make_unique<Font::Impl>();

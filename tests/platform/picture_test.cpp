@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -260,6 +261,50 @@ TEST(TransparentBlitTest, KeyPixelsLeaveTheDestination) {
   EXPECT_EQ(dst.GetPixel(7, 2), int64_t(bg));
 }
 
+// A sprite copied again and again (its rows' key margins then kept): every copy is exact, also
+// after the sprite changes, with another key, cut by the clip, and from a part of it.
+TEST(TransparentBlitTest, RepeatedCopiesFollowTheSprite) {
+  constexpr plat::Rgb key = RGB(255, 0, 128), other = RGB(1, 2, 3);
+  Picture sprite(9, 7, key);
+  sprite.FillBox(3, 1, 5, 5, RGB(200, 10, 10));
+  sprite.SetPixel(0, 6, other);
+  struct Step {
+    const char* what;
+    std::function<void(Picture&)> change;
+    plat::Rgb key;
+    int dx, dy, sx, sy, sw, sh;
+  };
+  const Step steps[] = {
+      {"first", [](Picture&) {}, key, 2, 3, 0, 0, 9, 7},
+      {"again", [](Picture&) {}, key, 2, 3, 0, 0, 9, 7},
+      {"and again, elsewhere", [](Picture&) {}, key, -4, 8, 0, 0, 9, 7},
+      {"a pixel in the margin", [](Picture& p) { p.SetPixel(8, 2, RGB(0, 0, 255)); }, key, 2, 3, 0, 0, 9, 7},
+      {"again after it", [](Picture&) {}, key, 2, 3, 0, 0, 9, 7},
+      {"the margin cleared", [](Picture& p) { p.FillBox(6, 0, 8, 6, key); }, key, 1, 1, 0, 0, 9, 7},
+      {"again after that", [](Picture&) {}, key, 1, 1, 0, 0, 9, 7},
+      {"another key", [](Picture&) {}, other, 1, 1, 0, 0, 9, 7},
+      {"the first key again", [](Picture&) {}, key, 1, 1, 0, 0, 9, 7},
+      {"a part of it", [](Picture&) {}, key, 5, 5, 4, 2, 4, 4},
+      {"off the edge", [](Picture&) {}, key, 10, -2, 0, 0, 9, 7},
+  };
+  for (const Step& s : steps) {
+    s.change(sprite);
+    Picture dst(16, 14);
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 16; ++x) dst.SetPixel(x, y, RGB(x * 9, y * 9, 50));
+    const Picture before = dst.Clone();
+    dst.TransparentBlit(sprite, s.dx, s.dy, s.sx, s.sy, s.sw, s.sh, s.key);
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const int px = x - s.dx + s.sx, py = y - s.dy + s.sy;
+        const bool inside = px >= s.sx && px < s.sx + s.sw && py >= s.sy && py < s.sy + s.sh;
+        const int64_t v = inside ? sprite.GetPixel(px, py) : -1;
+        ASSERT_EQ(dst.GetPixel(x, y), v >= 0 && v != int64_t(s.key) ? v : before.GetPixel(x, y))
+            << s.what << " at " << x << "," << y;
+      }
+  }
+}
+
 struct ClipCase {
   int dx, dy;
 };
@@ -288,6 +333,35 @@ TEST_P(BlitClip, ClipsAtEveryEdge) {
 INSTANTIATE_TEST_SUITE_P(Edges, BlitClip,
                          ::testing::Values(ClipCase{-2, 1}, ClipCase{1, -3}, ClipCase{4, 1}, ClipCase{1, 3},
                                            ClipCase{-3, -3}, ClipCase{5, 4}, ClipCase{-4, 0}, ClipCase{6, 0}));
+
+// The repeated copy against blitting every copy with the clip cut to the rectangle: offsets
+// beyond the source's size or negative, rectangles off the edges, inside a narrowed clip.
+TEST(BlitTest, TiledCopyIsEveryCopyClippedToTheRectangle) {
+  Picture src(5, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) src.SetPixel(x, y, RGB(x * 40, y * 80, 9));
+  struct Case {
+    int ox, oy, x, y, w, h;
+    bool narrowClip;
+  };
+  for (Case c : {Case{0, 0, 0, 0, 12, 9, false}, Case{3, 2, 1, 1, 7, 6, false}, Case{-4, -7, 0, 0, 12, 9, false},
+                 Case{13, 8, -3, -2, 9, 20, false}, Case{2, 1, 8, 5, 10, 10, false}, Case{1, 1, 0, 0, 12, 9, true},
+                 Case{0, 0, 12, 0, 3, 3, false}, Case{4, 4, 2, 2, 0, 5, false}}) {
+    Picture got(12, 9, RGB(1, 2, 3)), want(12, 9, RGB(1, 2, 3));
+    if (c.narrowClip) got.SetClip(2, 3, 6, 4);
+    got.BlitTiled(src, c.ox, c.oy, c.x, c.y, c.w, c.h);
+    // The clip the copies keep to: the rectangle, cut to the clip.
+    const int x0 = std::max(c.x, c.narrowClip ? 2 : 0), y0 = std::max(c.y, c.narrowClip ? 3 : 0);
+    const int x1 = std::min(c.x + c.w, c.narrowClip ? 8 : 12), y1 = std::min(c.y + c.h, c.narrowClip ? 7 : 9);
+    want.SetClip(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    const int ox = ((c.ox % 5) + 5) % 5, oy = ((c.oy % 3) + 3) % 3;
+    for (int i = -1; i <= 12 / 5 + 1; ++i)
+      for (int j = -1; j <= 9 / 3 + 1; ++j) want.Blit(src, i * 5 - ox, j * 3 - oy);
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 12; ++x)
+        ASSERT_EQ(got.GetPixel(x, y), want.GetPixel(x, y)) << c.ox << "," << c.oy << " " << x << "," << y;
+  }
+}
 
 TEST(BlitTest, SourceRectangleAndItsClipping) {
   Picture src = Sprite(RGB(255, 0, 128)), dst(10, 10);

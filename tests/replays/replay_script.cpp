@@ -3,6 +3,10 @@
 //   orvanto_replay_script make SCRIPT OUT         writes the replay file of a script
 //   orvanto_replay_script trace SCRIPT GAME [N]   plays it headless and prints the state every N frames
 //   orvanto_replay_script pilot ROUTE GAME        flies a route and prints the script that does it
+//   orvanto_replay_script pictures SCRIPT GAME [compose]
+//                                                 plays it headless and prints a fingerprint of
+//                                                 what every frame drew (the map view and both side
+//                                                 panels; with compose, the whole 1024 x 768 screen)
 //
 // A script is a header of "name value" lines (world, hero, score, time, clock, seed), then one
 // step a line; "#" starts a comment:
@@ -28,9 +32,11 @@
 
 #include "game/form1.h"
 #include "game/replay.h"
+#include "platform/app.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "shell/lifecycle.h"
+#include "shell/quiet_screens.h"
 #include "shell/trans.h"
 
 namespace {
@@ -207,13 +213,24 @@ struct Game {
   std::unique_ptr<Form1> form1;
   uint64_t frame = 0;
 
-  Game(const std::string& folder, const Replay& header) {
+  QuietStory story;
+  QuietMenu menu;
+
+  // With an app, the game screen is one of its screens and the frames can be composed.
+  Game(const std::string& folder, const Replay& header, plat::App* app = nullptr) {
     trans.sys.clock = &clock;
     trans.sys.random = random.get();
     trans.appFolder = WithSeparator(folder);
     trans.dataFolder = ChooseDataFolder(trans.appFolder);
     form1 = std::make_unique<Form1>(trans);
     trans.form1 = form1.get();
+    if (app) {
+      trans.sys.app = app;
+      trans.intro = &story;
+      trans.menu = &menu;
+      story.screen.visible = menu.screen.visible = false;
+      app->AddScreen(form1.get());
+    }
     form1->Load();
     trans.ShowScreen(*form1);
     clock.start = header.startClock;
@@ -250,6 +267,46 @@ int Trace(const std::string& scriptPath, const std::string& folder, int every) {
   }
   g.Print();
   std::printf("checksum %016llx\n", (unsigned long long)StateChecksum(*g.form1));
+  return 0;
+}
+
+uint64_t PictureHash(const plat::Picture& p, uint64_t h) {
+  h = (h ^ uint64_t(p.Width()) << 32 ^ uint64_t(p.Height())) * 0x100000001B3ull;
+  const uint32_t* px = p.Pixels();
+  for (int y = 0; y < p.Height(); ++y)
+    for (int x = 0; x < p.Width(); ++x) h = (h ^ px[size_t(y) * size_t(p.PitchPixels()) + size_t(x)]) * 0x100000001B3ull;
+  return h;
+}
+
+// One line a frame: the frame number and the fingerprint of its pictures; the last line
+// gives the fingerprint of all of them. Two builds that draw alike print the same lines.
+int Pictures(const std::string& scriptPath, const std::string& folder, bool compose) {
+  Replay r = Compile(ReadScript(scriptPath, false));
+  plat::App app;
+  if (compose) {
+    plat::AppOptions o;
+    o.headless = true;
+    o.forceWidth = 1024;
+    o.forceHeight = 768;
+    if (!app.Init(o)) Die("no headless video");
+  }
+  Game g(folder, r, compose ? &app : nullptr);
+  if (compose) app.Present(true);
+  uint64_t all = 1469598103934665603ull;
+  for (const InputRecord& rec : r.frames) {
+    g.Run(rec);
+    uint64_t h = 1469598103934665603ull;
+    if (compose) {
+      app.Present();
+      h = PictureHash(app.Frame(), h);
+    } else {
+      for (const plat::PictureBox* box : {&g.form1->Picture1, &g.form1->Picture3, &g.form1->Picture4})
+        h = PictureHash(box->pic, h);
+    }
+    all = (all ^ h) * 0x100000001B3ull;
+    std::printf("%llu %016llx\n", (unsigned long long)g.frame, (unsigned long long)h);
+  }
+  std::printf("all %016llx\n", (unsigned long long)all);
   return 0;
 }
 
@@ -404,6 +461,10 @@ int main(int argc, char** argv) {
   if ((a.size() == 3 || a.size() == 4) && a[0] == "trace")
     return Trace(a[1], a[2], a.size() == 4 ? std::atoi(a[3].c_str()) : 25);
   if (a.size() == 3 && a[0] == "pilot") return Pilot(a[1], a[2]);
-  std::fprintf(stderr, "usage: orvanto_replay_script make SCRIPT OUT | trace SCRIPT GAME [N] | pilot ROUTE GAME\n");
+  if ((a.size() == 3 || (a.size() == 4 && a[3] == "compose")) && a[0] == "pictures")
+    return Pictures(a[1], a[2], a.size() == 4);
+  std::fprintf(stderr,
+               "usage: orvanto_replay_script make SCRIPT OUT | trace SCRIPT GAME [N] | pilot ROUTE GAME | pictures "
+               "SCRIPT GAME [compose]\n");
   return 2;
 }

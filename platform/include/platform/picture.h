@@ -65,6 +65,11 @@ class Picture {
   // Opaque copy of the source rectangle (sx, sy, sw, sh) to (dx, dy); clipped on both sides.
   void Blit(const Picture& src, int dx, int dy);
   void Blit(const Picture& src, int dx, int dy, int sx, int sy, int sw, int sh);
+  // Fills the rectangle (x, y, w, h) with `src` repeated in both directions, one copy's
+  // top-left corner at (-ox, -oy): the pixel (px, py) takes src's pixel ((px + ox) mod width,
+  // (py + oy) mod height). The same as blitting src at every (i * width - ox, j * height - oy)
+  // with the clip cut to the rectangle.
+  void BlitTiled(const Picture& src, int ox, int oy, int x, int y, int w, int h);
   // Colour-key copy: destination pixels whose source pixel is `key` stay as they were.
   void TransparentBlit(const Picture& src, int dx, int dy, int sx, int sy, int sw, int sh, Rgb key);
   // Copy scaled by a whole factor (nearest neighbour), used to present at 2x, 3x.
