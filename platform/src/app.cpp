@@ -93,6 +93,7 @@ bool App::Init(const AppOptions& options) {
       SDL_ShowWindow(m.window);
     }
     SDL_StartTextInput();
+    m.xwait.Attach(m.window);
   }
   m.frame.Resize(m.logicalW, m.logicalH, 0);
   m.ComputeView();
@@ -113,6 +114,7 @@ void App::Shutdown() {
     m.cursorSurface = nullptr;
   }
   if (m.window) {
+    m.xwait = XWait();
     SDL_DestroyWindow(m.window);
     m.window = nullptr;
   }

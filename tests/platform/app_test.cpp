@@ -279,6 +279,43 @@ TEST(StepClockLoop, StepsToEachTimerInsteadOfWaiting) {
   EXPECT_NEAR(clock.Now(), 160.0, 1e-6);
 }
 
+// A gated timer stands for one whose tick does nothing while its screen is hidden: it fires
+// at exactly the moments the plain timer does something, however its gate opens and closes,
+// and while closed the loop does not step to it.
+TEST(StepClockLoop, AGatedTimerFiresWhenThePlainOneWouldDoSomething) {
+  auto run = [](bool gated, int* passes) {
+    StepClock clock(100.0);
+    App app;
+    AppOptions o;
+    o.headless = true;
+    o.forceWidth = 320;
+    o.forceHeight = 200;
+    o.clock = &clock;
+    EXPECT_TRUE(app.Init(o));
+    bool open = true;
+    std::vector<double> ticks;
+    const int tick = app.AddTimer(0.01, [&] {
+      if (open) ticks.push_back(clock.Now());
+    });
+    if (gated) app.SetTimerGate(tick, [&] {
+        ++*passes;
+        return open;
+      });
+    app.AddTimer(0.255, [&] { open = !open; });
+    app.AddTimer(0.043, [] {});  // another beat, off the tick's grid
+    app.AddTimer(3.0, [&] { app.Quit(); });
+    app.Run();
+    return ticks;
+  };
+  int passes = 0;
+  const std::vector<double> plain = run(false, &passes), gated = run(true, &passes);
+  ASSERT_GT(plain.size(), 100u);
+  ASSERT_EQ(gated.size(), plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) ASSERT_NEAR(gated[i], plain[i], 1e-9) << i;
+  // Half the time closed: without the gate the loop would pass 300 times for the tick alone.
+  EXPECT_LT(passes, 2 * (150 + 12 + 70 + 5));
+}
+
 // Without a window the input box answers with the proposal and the error box goes to stderr.
 TEST_F(AppFixture, DialogsWithoutAWindowDoNotBlock) {
   auto dialogs = MakeDialogs(app);
