@@ -186,6 +186,62 @@ TEST_F(AppFixture, PartialComposeMatchesAFullDraw) {
   check("other screen");
 }
 
+// What a covering child hides is not drawn under it; every pixel of the screen is still set,
+// so the result never depends on what the frame held before, in a clip or without one.
+TEST_F(AppFixture, DrawingUnderCoveringChildrenLeavesNoHole) {
+  game.drawsOnCanvas = false;
+  game.canvas = Picture();  // the screen's back colour only, as the game screen
+  game.backColor = RGB(0, 0, 77);
+  PictureBox play, view, side, hidden, small;
+  play.left = 40;
+  play.top = 20;
+  play.borderStyle = 2;
+  play.SetSize(200, 150);
+  play.pic.Clear(RGB(0, 60, 0));
+  view.left = 150;  // reaches past play's right edge: cut to its client area
+  view.top = -10;
+  view.borderStyle = 1;
+  view.SetSize(100, 100);
+  view.pic.Clear(RGB(200, 0, 0));
+  side.left = 4;
+  side.top = 100;
+  side.SetSize(30, 30);
+  side.pic.Clear(RGB(0, 0, 200));
+  hidden.SetSize(190, 140);  // covers nearly all of play, but is not shown
+  hidden.visible = false;
+  small.left = 60;
+  small.top = 40;
+  small.SetSize(80, 80);
+  small.pic.Resize(40, 40, RGB(90, 90, 90));  // its picture does not fill it
+  Label text;
+  text.left = 10;
+  text.top = 10;
+  text.width = 60;
+  text.height = 20;
+  text.caption = "-BEGIN-";
+  for (Element* c : std::initializer_list<Element*>{&view, &side, &hidden, &small, &text}) play.Add(c);
+  game.Add(&play);
+  for (bool clipped : {false, true}) {
+    Picture a(320, 200), b(320, 200);
+    a.Clear(RGB(255, 0, 255));
+    b.Clear(RGB(0, 255, 0));
+    for (Picture* p : {&a, &b}) {
+      if (clipped) p->SetClip(100, 5, 150, 120);
+      game.Draw(*p, 0, 0);
+      p->ResetClip();
+    }
+    const int x0 = clipped ? 100 : 0, y0 = clipped ? 5 : 0, x1 = clipped ? 250 : 320, y1 = clipped ? 125 : 200;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << clipped << " at " << x << "," << y;
+  }
+  Picture frame(320, 200);
+  game.Draw(frame, 0, 0);
+  EXPECT_EQ(frame.GetPixel(5, 5), int64_t(RGB(0, 0, 77)));       // the screen's colour
+  EXPECT_EQ(frame.GetPixel(200, 100), int64_t(RGB(200, 0, 0)));  // the view
+  EXPECT_EQ(frame.GetPixel(190, 25), int64_t(RGB(0, 60, 0)));    // play, left of the view
+  EXPECT_EQ(frame.GetPixel(160, 120), int64_t(RGB(0, 60, 0)));   // play, where the small picture does not reach
+}
+
 TEST_F(AppFixture, InputGoesToTheTopScreenWithTypedKeys) {
   app.Show(&intro);
   app.Show(&menu);
