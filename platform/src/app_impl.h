@@ -127,6 +127,7 @@ struct App::Impl {
   // Asks a timer's gate (see SetTimerGate); a closed timer's beat moves on past `now`.
   bool TimerOpen(Timer& t, double now);
   XWait xwait;  // the window's X connection, when it has one
+  double lastInput = -1e9, lastPump = -1e9;  // when the connection last had input; SDL last asked
   // Waits for one event (handled through Handle) no longer than `seconds`.
   void WaitEvents(App& app, double seconds);
 };

@@ -158,11 +158,26 @@ void App::Impl::WaitEvents(App& app, double seconds) {
     // SDL reads a pad only when asked: while one is plugged in it is asked every millisecond,
     // as SDL's own wait does.
     constexpr double kPadPoll = 0.001;
+    const bool pads = SDL_NumJoysticks() > 0;
     double wait = std::min(seconds, kLongestWait);
-    if (wait > kPadPoll && SDL_NumJoysticks() > 0) wait = kPadPoll;
-    if (wait > 0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) xwait.Sleep(wait);
+    if (wait > kPadPoll && pads) wait = kPadPoll;
+    // Without a sleep (a timer due, events queued already) SDL is asked in any case.
+    bool slept = false, input = true;
+    if (wait > 0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+      slept = true;
+      input = xwait.Sleep(wait);
+    }
     wokeAt = Now();
-    SDL_PumpEvents();
+    if (slept && input) lastInput = wokeAt;
+    // Each ask also does SDL's timed work: a focus change it holds back for a moment, the pad
+    // monitors, the screen saver. A wake with nothing come in skips it, unless input came in
+    // the last half second (its follow-ups: the focus, an input method's text) or a game
+    // frame has passed since the last ask.
+    constexpr double kAfterInput = 0.5, kAskEvery = 0.04;
+    if (input || pads || wokeAt - lastInput < kAfterInput || wokeAt - lastPump >= kAskEvery) {
+      SDL_PumpEvents();
+      lastPump = wokeAt;
+    }
     while (!quit && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(app, e);
     TakeSignals();
     return;

@@ -26,16 +26,18 @@ bool XWait::Attach(SDL_Window* window) {
 #endif
 }
 
-void XWait::Sleep(double seconds) const {
-  if (!display_ || seconds <= 0) return;
+bool XWait::Sleep(double seconds) const {
+  if (!display_ || seconds <= 0) return true;
 #if defined(SDL_VIDEO_DRIVER_X11)
   Display* d = static_cast<Display*>(display_);
   XFlush(d);  // which also reads what has come in so far
-  if (XEventsQueued(d, QueuedAlready) > 0) return;
+  if (XEventsQueued(d, QueuedAlready) > 0) return true;
   const double whole = std::floor(seconds);
   timespec t{time_t(whole), long((seconds - whole) * 1e9)};
   pollfd p{fd_, POLLIN, 0};
-  ppoll(&p, 1, &t, nullptr);  // a signal ends it early (EINTR): the loop takes it
+  return ppoll(&p, 1, &t, nullptr) != 0;  // a signal ends it early (EINTR): the loop takes it
+#else
+  return true;
 #endif
 }
 

@@ -13,7 +13,8 @@ class XWait {
   bool Attached() const { return display_ != nullptr; }
   // Sends the requests still buffered, then sleeps until the connection has input, a signal
   // comes or `seconds` have passed; not at all when input waits in Xlib's queue already.
-  void Sleep(double seconds) const;
+  // False when the time ran out with nothing come in.
+  bool Sleep(double seconds) const;
 
  private:
   void* display_ = nullptr;  // Display*
