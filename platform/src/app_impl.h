@@ -118,6 +118,10 @@ struct App::Impl {
   // Sends the parts of frame's rectangle (x, y, w, h) that differ from what the window shows
   // (scratch, or the window surface itself when it mirrors the frame) to the window.
   void ChangesToWindow(int x, int y, int w, int h);
+  // The same when the rectangle shows nothing but `canvas` (a full-screen canvas with no child
+  // over it): the canvas is compared with the frame itself, and only what differs is copied.
+  void CanvasChangesToWindow(const Picture& canvas, int x, int y, int w, int h);
+  void SendBands(SDL_Surface* ws, std::vector<SDL_Rect> rects);
   // The window surface holds the frame 1:1 in the frame's own pixel format, so the old pixels
   // can be read from it and no scratch copy is needed.
   bool WindowMirrorsFrame() const;
