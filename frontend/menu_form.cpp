@@ -209,7 +209,11 @@ void MenuForm::Load() {
     if (arrow.Load(folder + "pointer.gif")) trans.sys.app->SetCursorPicture(arrow);
   }
   pupilsDrawn = false;
-  if (trans.sys.app && timerId < 0) timerId = trans.sys.app->AddTimer(0.010, [this] { Timer1Tick(); });
+  if (trans.sys.app && timerId < 0) {
+    timerId = trans.sys.app->AddTimer(0.010, [this] { Timer1Tick(); });
+    // Under the story or behind a world the tick does nothing: it need not wake the loop.
+    trans.sys.app->SetTimerGate(timerId, [this] { return TickRuns(); });
+  }
 }
 
 void MenuForm::Activate() {

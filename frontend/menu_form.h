@@ -67,6 +67,7 @@ class MenuForm : public plat::Screen, public FrontEndScreen {
   void TopperMouseDown(int i, int button);
   void TabClick(int hero);
   void Timer1Tick();
+  bool TickRuns() const;  // false while the tick would do nothing
 
   // Keys on the menus (menu_keys.cpp): the arrows move the highlight over the items shown, in
   // screen order; Enter presses the lit one as a left click would; Esc goes back a panel.

@@ -6,10 +6,14 @@
 #include "frontend/menu_form.h"
 #include "platform/app.h"
 
-void MenuForm::Timer1Tick() {
-  if (trans.intro && trans.ScreenShown(trans.intro->View())) return;
+bool MenuForm::TickRuns() const {
+  if (trans.intro && trans.ScreenShown(trans.intro->View())) return false;
   // A hidden front end neither draws nor clicks under a world.
-  if (!trans.ScreenShown(*this)) return;
+  return trans.ScreenShown(*this);
+}
+
+void MenuForm::Timer1Tick() {
+  if (!TickRuns()) return;
   if (trans.sys.app) trans.sys.app->GetCursorPos(mouseX, mouseY);
   if (mouseX != lastTickX || mouseY != lastTickY) ++inputCount;
   lastTickX = mouseX;

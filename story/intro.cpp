@@ -33,7 +33,11 @@ Intro::Intro(Trans& t) : trans(t) {
   Add(&Label1);
   // The story ticks 64 times a second: the rate a nominal 1 ms timer really delivered, to
   // which the per-tick movements of the script are tuned.
-  if (t.sys.app) t.sys.app->AddTimer(1.0 / 64.0, [this] { Tick(); });
+  if (t.sys.app) {
+    const int timer = t.sys.app->AddTimer(1.0 / 64.0, [this] { Tick(); });
+    // A hidden story does nothing in its tick: it need not wake the loop.
+    t.sys.app->SetTimerGate(timer, [this] { return trans.ScreenShown(*this); });
+  }
 }
 
 double Intro::Clock() const { return double(float(trans.sys.clock ? trans.sys.clock->Now() : 0.0)); }

@@ -14,10 +14,12 @@ namespace plat {
 // --- Screen ---
 
 void Screen::Draw(Picture& target, int ox, int oy) const {
-  // The back colour shows only where the canvas does not reach.
-  if (width > 0 && height > 0 && (canvas.Width() < width || canvas.Height() < height))
-    target.FillBox(ox, oy, ox + width - 1, oy + height - 1, backColor);
-  target.Blit(canvas, ox, oy);
+  PaintUnderChildren(target, ox, oy, [&] {
+    // The back colour shows only where the canvas does not reach.
+    if (width > 0 && height > 0 && (canvas.Width() < width || canvas.Height() < height))
+      target.FillBox(ox, oy, ox + width - 1, oy + height - 1, backColor);
+    target.Blit(canvas, ox, oy);
+  });
   DrawChildren(target, ox, oy);
 }
 
@@ -93,6 +95,7 @@ bool App::Init(const AppOptions& options) {
       SDL_ShowWindow(m.window);
     }
     SDL_StartTextInput();
+    m.xwait.Attach(m.window);
   }
   m.frame.Resize(m.logicalW, m.logicalH, 0);
   m.ComputeView();
@@ -113,6 +116,7 @@ void App::Shutdown() {
     m.cursorSurface = nullptr;
   }
   if (m.window) {
+    m.xwait = XWait();
     SDL_DestroyWindow(m.window);
     m.window = nullptr;
   }

@@ -10,6 +10,7 @@
 #include "platform/app.h"
 #include "platform/system.h"
 #include "scaler.h"
+#include "x11_wait.h"
 
 namespace plat {
 
@@ -35,6 +36,8 @@ struct App::Impl {
     double next = 0;  // steady seconds
     bool enabled = true;
     std::function<void()> fn;
+    std::function<bool()> gate;  // null: always open
+    bool closed = false;         // the gate was closed when last asked
   };
 
   AppOptions options;
@@ -55,6 +58,9 @@ struct App::Impl {
   // A close request waits for the loop (closePending), then its handler runs (closing).
   bool closePending = false, closing = false;
   int signalsTaken = 0;  // close signals already turned into requests
+  // When the last wait ended, before its events were handled: a closed timer's beats up to
+  // then found it closed.
+  double wokeAt = 0;
 
   // The frame is recomposed only inside the rectangle that changed: the union of the old
   // and new places of every direct child of the top screen whose fingerprint changed, or
@@ -112,12 +118,20 @@ struct App::Impl {
   // Sends the parts of frame's rectangle (x, y, w, h) that differ from what the window shows
   // (scratch, or the window surface itself when it mirrors the frame) to the window.
   void ChangesToWindow(int x, int y, int w, int h);
+  // The same when the rectangle shows nothing but `canvas` (a full-screen canvas with no child
+  // over it): the canvas is compared with the frame itself, and only what differs is copied.
+  void CanvasChangesToWindow(const Picture& canvas, int x, int y, int w, int h);
+  void SendBands(SDL_Surface* ws, std::vector<SDL_Rect> rects);
   // The window surface holds the frame 1:1 in the frame's own pixel format, so the old pixels
   // can be read from it and no scratch copy is needed.
   bool WindowMirrorsFrame() const;
   // False over the black bars around the picture.
   bool WindowToLogical(int wx, int wy, int& lx, int& ly) const;
-  double NextDeadline() const;  // steady seconds, or a large value when no timer runs
+  double NextDeadline();  // steady seconds, or a large value when no timer runs
+  // Asks a timer's gate (see SetTimerGate); a closed timer's beat moves on past `now`.
+  bool TimerOpen(Timer& t, double now);
+  XWait xwait;  // the window's X connection, when it has one
+  double lastInput = -1e9, lastPump = -1e9;  // when the connection last had input; SDL last asked
   // Waits for one event (handled through Handle) no longer than `seconds`.
   void WaitEvents(App& app, double seconds);
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <thread>
 
@@ -47,12 +48,38 @@ void App::DelayTimer(int id, double secondsFromNow) {
     if (t.id == id) t.next = std::max(t.next, impl_->Now() + secondsFromNow);
 }
 
+void App::SetTimerGate(int id, std::function<bool()> runs) {
+  for (auto& t : impl_->timers)
+    if (t.id == id) {
+      t.gate = std::move(runs);
+      t.closed = false;
+    }
+}
+
+namespace {
+
+// Moves a timer's beat on past `until`: the beats up to then found its gate closed.
+void SkipBeats(App::Impl::Timer& t, double until) {
+  if (t.next <= until) t.next += (std::floor((until - t.next) / t.interval) + 1) * t.interval;
+}
+
+}  // namespace
+
+bool App::Impl::TimerOpen(Timer& t, double now) {
+  if (!t.gate) return true;
+  // Closed when last asked, before the wait: the beats during the wait found it so too.
+  if (t.closed) SkipBeats(t, wokeAt);
+  t.closed = !t.gate();
+  if (t.closed) SkipBeats(t, now);
+  return !t.closed;
+}
+
 void App::RunDueTimers() {
   Impl& m = *impl_;
   double now = m.Now();
   // By index: a callback may add timers.
   for (size_t i = 0; i < m.timers.size(); ++i) {
-    if (!m.timers[i].enabled || now < m.timers[i].next) continue;
+    if (!m.timers[i].enabled || !m.TimerOpen(m.timers[i], now) || now < m.timers[i].next) continue;
     Impl::Timer& t = m.timers[i];
     // Rescheduled before the call, so the callback's own DelayTimer wins.
     t.next = (now - t.next >= t.interval) ? now + t.interval : t.next + t.interval;
@@ -62,10 +89,11 @@ void App::RunDueTimers() {
   }
 }
 
-double App::Impl::NextDeadline() const {
+double App::Impl::NextDeadline() {
+  const double now = Now();
   double best = 1e300;
-  for (const auto& t : timers)
-    if (t.enabled) best = std::min(best, t.next);
+  for (auto& t : timers)
+    if (t.enabled && TimerOpen(t, now)) best = std::min(best, t.next);
   return best;
 }
 
@@ -118,20 +146,54 @@ void App::Impl::WaitEvents(App& app, double seconds) {
   if (options.clock) {
     while (!quit && SDL_PollEvent(&e)) Handle(app, e);
     if (seconds > 0) options.clock->Sleep(seconds);
+    wokeAt = Now();
     return;
   }
-  // Events are waited for in whole milliseconds, which would wake a timer up to a millisecond
-  // late and let the frames drift; the last stretch before a deadline is slept precisely.
-  constexpr double kPrecise = 0.002;
-  // A signal does not wake the wait: never wait longer than this for one.
+  // A signal does not wake SDL's wait: never wait longer than this for one.
   constexpr double kLongestWait = 0.1;
   TakeSignals();
   if (closePending) return;
+  if (xwait.Attached()) {
+    // One sleep to the deadline (a signal ends it too), then SDL is asked once for what came.
+    // SDL reads a pad only when asked: while one is plugged in it is asked every millisecond,
+    // as SDL's own wait does.
+    constexpr double kPadPoll = 0.001;
+    const bool pads = SDL_NumJoysticks() > 0;
+    double wait = std::min(seconds, kLongestWait);
+    if (wait > kPadPoll && pads) wait = kPadPoll;
+    // Without a sleep (a timer due, events queued already) SDL is asked in any case.
+    bool slept = false, input = true;
+    if (wait > 0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+      slept = true;
+      input = xwait.Sleep(wait);
+    }
+    wokeAt = Now();
+    if (slept && input) lastInput = wokeAt;
+    // Each ask also does SDL's timed work: a focus change it holds back for a moment, the pad
+    // monitors, the screen saver. A wake with nothing come in skips it, unless input came in
+    // the last half second (its follow-ups: the focus, an input method's text) or a game
+    // frame has passed since the last ask.
+    constexpr double kAfterInput = 0.5, kAskEvery = 0.04;
+    if (input || pads || wokeAt - lastInput < kAfterInput || wokeAt - lastPump >= kAskEvery) {
+      SDL_PumpEvents();
+      lastPump = wokeAt;
+    }
+    while (!quit && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(app, e);
+    TakeSignals();
+    return;
+  }
+  // Without X11 SDL waits. Events are waited for in whole milliseconds, which would wake a
+  // timer up to a millisecond late and let the frames drift; the last stretch before a
+  // deadline is slept precisely.
+  constexpr double kPrecise = 0.002;
   if (seconds > kPrecise) {
     int ms = int(std::floor((std::min(seconds, kLongestWait) - kPrecise / 2) * 1000.0));
-    if (SDL_WaitEventTimeout(&e, std::max(ms, 1))) Handle(app, e);
+    const bool got = SDL_WaitEventTimeout(&e, std::max(ms, 1));
+    wokeAt = Now();
+    if (got) Handle(app, e);
   } else if (seconds > 0) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    wokeAt = Now();
   }
   while (!quit && SDL_PollEvent(&e)) Handle(app, e);
   TakeSignals();

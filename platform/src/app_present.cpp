@@ -62,24 +62,31 @@ bool App::Impl::WindowMirrorsFrame() const {
          viewX + viewW <= ws->w && viewY + viewH <= ws->h;
 }
 
-void App::Impl::ChangesToWindow(int rx, int ry, int rw, int rh) {
-  if (!window) return;
-  SDL_Surface* ws = SDL_GetWindowSurface(window);
-  if (!ws) return;
-  const int k = viewW == logicalW && viewH == logicalH ? 1 : 0;
-  const bool mirror = k == 1 && WindowMirrorsFrame();
-  // Bands of rows, each cut to the columns of tiles that differ.
+namespace {
+
+// A picture's rows addressed in the frame's coordinates.
+struct Rows {
+  const uint8_t* pixels;
+  ptrdiff_t pitch;
+  int dx, dy;  // the frame's (dx, dy) is the picture's (0, 0)
+  const uint32_t* At(int x, int y) const {
+    return reinterpret_cast<const uint32_t*>(pixels + (y - dy) * pitch) + (x - dx);
+  }
+};
+
+Rows RowsOf(const SDL_Surface* s, int dx, int dy) { return {static_cast<const uint8_t*>(s->pixels), s->pitch, dx, dy}; }
+
+// The bands of rows of (rx, ry, rw, rh) where `now` differs from `was`, each cut to the columns
+// of tiles that differ.
+std::vector<SDL_Rect> ChangedBands(int rx, int ry, int rw, int rh, Rows now, Rows was) {
   constexpr int kBand = 16, kTile = 32;
   std::vector<SDL_Rect> rects;
   const int tiles = (rw + kTile - 1) / kTile;
   for (int y0 = 0; y0 < rh; y0 += kBand) {
     int y1 = std::min(rh, y0 + kBand), lo = tiles, hi = -1;
     for (int y = y0; y < y1; ++y) {
-      const uint32_t* a = frame.impl()->Row(ry + y) + rx;
-      const uint32_t* b = mirror ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ws->pixels) +
-                                                                   size_t(viewY + ry + y) * size_t(ws->pitch)) +
-                                       viewX + rx
-                                 : scratch.impl()->Row(y);
+      const uint32_t* a = now.At(rx, ry + y);
+      const uint32_t* b = was.At(rx, ry + y);
       if (std::memcmp(a, b, size_t(rw) * 4) == 0) continue;
       for (int t = 0; t < tiles; ++t) {
         if (t >= lo && t <= hi) continue;
@@ -97,13 +104,38 @@ void App::Impl::ChangesToWindow(int rx, int ry, int rw, int rh) {
     else
       rects.push_back(r);
   }
+  return rects;
+}
+
+}  // namespace
+
+void App::Impl::ChangesToWindow(int rx, int ry, int rw, int rh) {
+  if (!window) return;
+  SDL_Surface* ws = SDL_GetWindowSurface(window);
+  if (!ws) return;
+  const bool mirror = viewW == logicalW && viewH == logicalH && WindowMirrorsFrame();
+  const Rows was = mirror ? RowsOf(ws, -viewX, -viewY) : RowsOf(scratch.impl()->surface, rx, ry);
+  SendBands(ws, ChangedBands(rx, ry, rw, rh, RowsOf(frame.impl()->surface, 0, 0), was));
+}
+
+void App::Impl::CanvasChangesToWindow(const Picture& canvas, int rx, int ry, int rw, int rh) {
+  SDL_Surface* ws = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!ws) return;
+  const Rows now = RowsOf(canvas.impl()->surface, 0, 0), shown = RowsOf(frame.impl()->surface, 0, 0);
+  std::vector<SDL_Rect> bands = ChangedBands(rx, ry, rw, rh, now, shown);
+  for (const SDL_Rect& r : bands)
+    for (int y = r.y; y < r.y + r.h; ++y)
+      std::memcpy(const_cast<uint32_t*>(shown.At(r.x, y)), now.At(r.x, y), size_t(r.w) * 4);
+  SendBands(ws, std::move(bands));
+}
+
+void App::Impl::SendBands(SDL_Surface* ws, std::vector<SDL_Rect> rects) {
   if (rects.empty()) return;
   // Each changed band at the window's scale, with the blends at its edges.
   std::vector<SDL_Rect> shown;
   shown.reserve(rects.size());
   for (const SDL_Rect& r : rects) ScaleToWindow(ws, frame.impl()->surface, r.x, r.y, r.w, r.h, &shown);
-  rects = std::move(shown);
-  SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size()));
+  SDL_UpdateWindowSurfaceRects(window, shown.data(), int(shown.size()));
 }
 
 namespace {
@@ -122,6 +154,20 @@ uint64_t OwnPrint(const Screen& s) {
   h = Fold(h, uint64_t(uint32_t(s.width)) << 32 | uint32_t(s.height));
   for (const Element* c : s.children) h = Fold(h, reinterpret_cast<uintptr_t>(c));
   return h;
+}
+
+// The screen's canvas alone shows in [x0, x1) x [y0, y1) of the frame: it covers the frame
+// from its corner and no shown child reaches into the rectangle.
+bool CanvasAlone(const Screen& s, int fw, int fh, int x0, int y0, int x1, int y1) {
+  if (Round(s.left) != 0 || Round(s.top) != 0 || s.width < fw || s.height < fh || s.canvas.Width() < fw ||
+      s.canvas.Height() < fh)
+    return false;
+  for (const Element* c : s.children) {
+    if (!c->visible) continue;
+    const int cx = Round(c->left), cy = Round(c->top);
+    if (cx < x1 && cy < y1 && cx + c->ShownWidth() > x0 && cy + c->ShownHeight() > y0) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -158,6 +204,7 @@ void App::Present(bool force) {
   const bool newTop = top != m.lastTop;
   bool full = force || m.windowDirty || top != m.lastTop || own != m.lastOwn || prints.size() != m.prints.size();
   int x0 = fw, y0 = fh, x1 = 0, y1 = 0;  // the changed rectangle, [x0, x1) x [y0, y1)
+  bool childChanged = false;
   auto grow = [&](int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) return;
     x0 = std::min(x0, x);
@@ -174,6 +221,7 @@ void App::Present(bool force) {
         break;
       }
       if (a.print == b.print && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h) continue;
+      childChanged = true;
       grow(a.x, a.y, a.w, a.h);
       grow(b.x, b.y, b.w, b.h);
     }
@@ -195,6 +243,11 @@ void App::Present(bool force) {
   const int rw = x1 - x0, rh = y1 - y0;
 
   bool wholeWindow = m.windowDirty || force;
+  if (m.window && !wholeWindow && !childChanged && top && CanvasAlone(*top, fw, fh, x0, y0, x1, y1)) {
+    m.CanvasChangesToWindow(top->canvas, x0, y0, rw, rh);
+    if (newTop) TimingMark("present " + top->name);
+    return;
+  }
   if (m.window && !wholeWindow && !m.WindowMirrorsFrame()) {
     if (m.scratch.Width() < rw || m.scratch.Height() < rh)
       m.scratch.Resize(std::max(rw, m.scratch.Width()), std::max(rh, m.scratch.Height()));

@@ -95,6 +95,38 @@ void Element::DrawChildren(Picture& target, int ox, int oy) const {
     if (c->visible) c->Draw(target, ox + inset + Round(c->left), oy + inset + Round(c->top));
 }
 
+void Element::PaintUnderChildren(Picture& target, int ox, int oy, const std::function<void()>& paint) const {
+  const int inset = ClientInset();
+  const int cx0 = ox + inset, cy0 = oy + inset, cx1 = ox + ShownWidth() - inset, cy1 = oy + ShownHeight() - inset;
+  int hx0 = 0, hy0 = 0, hx1 = 0, hy1 = 0;
+  int64_t best = 0;
+  for (const Element* c : children) {
+    if (!c->visible || !c->Opaque()) continue;
+    // Its place as DrawChildren draws it, inside the client area.
+    const int x = cx0 + Round(c->left), y = cy0 + Round(c->top);
+    const int x0 = std::max(cx0, x), y0 = std::max(cy0, y);
+    const int x1 = std::min(cx1, x + c->width), y1 = std::min(cy1, y + c->height);
+    const int64_t area = int64_t(std::max(0, x1 - x0)) * std::max(0, y1 - y0);
+    if (area > best) {
+      best = area;
+      hx0 = x0, hy0 = y0, hx1 = x1, hy1 = y1;
+    }
+  }
+  if (best == 0) {
+    paint();
+    return;
+  }
+  const Picture::Impl& i = *target.impl();
+  const int x0 = i.clipX0, y0 = i.clipY0, x1 = i.clipX1, y1 = i.clipY1;
+  // Above, below, left and right of the covered place.
+  const int strips[4][4] = {{x0, y0, x1, hy0}, {x0, hy1, x1, y1}, {x0, hy0, hx0, hy1}, {hx1, hy0, x1, hy1}};
+  for (const auto& r : strips) {
+    if (r[2] <= r[0] || r[3] <= r[1]) continue;
+    ClipGuard clip(target, r[0], r[1], r[2] - r[0], r[3] - r[1]);
+    if (!clip.Empty()) paint();
+  }
+}
+
 void Element::Draw(Picture& target, int ox, int oy) const { DrawChildren(target, ox, oy); }
 
 const Element* Element::HitTest(int x, int y) const {
@@ -276,7 +308,7 @@ void PictureBox::Draw(Picture& target, int ox, int oy) const {
     target.Box(ox, oy, ox + w - 1, oy + h - 1, RGB(0, 0, 0));
   }
   int b = BorderWidth();
-  target.Blit(pic, ox + b, oy + b);
+  PaintUnderChildren(target, ox, oy, [&] { target.Blit(pic, ox + b, oy + b); });
   DrawChildren(target, ox, oy);
 }
 

@@ -186,6 +186,62 @@ TEST_F(AppFixture, PartialComposeMatchesAFullDraw) {
   check("other screen");
 }
 
+// What a covering child hides is not drawn under it; every pixel of the screen is still set,
+// so the result never depends on what the frame held before, in a clip or without one.
+TEST_F(AppFixture, DrawingUnderCoveringChildrenLeavesNoHole) {
+  game.drawsOnCanvas = false;
+  game.canvas = Picture();  // the screen's back colour only, as the game screen
+  game.backColor = RGB(0, 0, 77);
+  PictureBox play, view, side, hidden, small;
+  play.left = 40;
+  play.top = 20;
+  play.borderStyle = 2;
+  play.SetSize(200, 150);
+  play.pic.Clear(RGB(0, 60, 0));
+  view.left = 150;  // reaches past play's right edge: cut to its client area
+  view.top = -10;
+  view.borderStyle = 1;
+  view.SetSize(100, 100);
+  view.pic.Clear(RGB(200, 0, 0));
+  side.left = 4;
+  side.top = 100;
+  side.SetSize(30, 30);
+  side.pic.Clear(RGB(0, 0, 200));
+  hidden.SetSize(190, 140);  // covers nearly all of play, but is not shown
+  hidden.visible = false;
+  small.left = 60;
+  small.top = 40;
+  small.SetSize(80, 80);
+  small.pic.Resize(40, 40, RGB(90, 90, 90));  // its picture does not fill it
+  Label text;
+  text.left = 10;
+  text.top = 10;
+  text.width = 60;
+  text.height = 20;
+  text.caption = "-BEGIN-";
+  for (Element* c : std::initializer_list<Element*>{&view, &side, &hidden, &small, &text}) play.Add(c);
+  game.Add(&play);
+  for (bool clipped : {false, true}) {
+    Picture a(320, 200), b(320, 200);
+    a.Clear(RGB(255, 0, 255));
+    b.Clear(RGB(0, 255, 0));
+    for (Picture* p : {&a, &b}) {
+      if (clipped) p->SetClip(100, 5, 150, 120);
+      game.Draw(*p, 0, 0);
+      p->ResetClip();
+    }
+    const int x0 = clipped ? 100 : 0, y0 = clipped ? 5 : 0, x1 = clipped ? 250 : 320, y1 = clipped ? 125 : 200;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << clipped << " at " << x << "," << y;
+  }
+  Picture frame(320, 200);
+  game.Draw(frame, 0, 0);
+  EXPECT_EQ(frame.GetPixel(5, 5), int64_t(RGB(0, 0, 77)));       // the screen's colour
+  EXPECT_EQ(frame.GetPixel(200, 100), int64_t(RGB(200, 0, 0)));  // the view
+  EXPECT_EQ(frame.GetPixel(190, 25), int64_t(RGB(0, 60, 0)));    // play, left of the view
+  EXPECT_EQ(frame.GetPixel(160, 120), int64_t(RGB(0, 60, 0)));   // play, where the small picture does not reach
+}
+
 TEST_F(AppFixture, InputGoesToTheTopScreenWithTypedKeys) {
   app.Show(&intro);
   app.Show(&menu);
@@ -277,6 +333,43 @@ TEST(StepClockLoop, StepsToEachTimerInsteadOfWaiting) {
   ASSERT_EQ(frames.size(), 1500u);  // 60 s of 25 frames a second (the quit comes with the last)
   for (size_t i = 0; i < frames.size(); ++i) ASSERT_NEAR(frames[i], 100.0 + 0.04 * double(i + 1), 1e-6) << i;
   EXPECT_NEAR(clock.Now(), 160.0, 1e-6);
+}
+
+// A gated timer stands for one whose tick does nothing while its screen is hidden: it fires
+// at exactly the moments the plain timer does something, however its gate opens and closes,
+// and while closed the loop does not step to it.
+TEST(StepClockLoop, AGatedTimerFiresWhenThePlainOneWouldDoSomething) {
+  auto run = [](bool gated, int* passes) {
+    StepClock clock(100.0);
+    App app;
+    AppOptions o;
+    o.headless = true;
+    o.forceWidth = 320;
+    o.forceHeight = 200;
+    o.clock = &clock;
+    EXPECT_TRUE(app.Init(o));
+    bool open = true;
+    std::vector<double> ticks;
+    const int tick = app.AddTimer(0.01, [&] {
+      if (open) ticks.push_back(clock.Now());
+    });
+    if (gated) app.SetTimerGate(tick, [&] {
+        ++*passes;
+        return open;
+      });
+    app.AddTimer(0.255, [&] { open = !open; });
+    app.AddTimer(0.043, [] {});  // another beat, off the tick's grid
+    app.AddTimer(3.0, [&] { app.Quit(); });
+    app.Run();
+    return ticks;
+  };
+  int passes = 0;
+  const std::vector<double> plain = run(false, &passes), gated = run(true, &passes);
+  ASSERT_GT(plain.size(), 100u);
+  ASSERT_EQ(gated.size(), plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) ASSERT_NEAR(gated[i], plain[i], 1e-9) << i;
+  // Half the time closed: without the gate the loop would pass 300 times for the tick alone.
+  EXPECT_LT(passes, 2 * (150 + 12 + 70 + 5));
 }
 
 // Without a window the input box answers with the proposal and the error box goes to stderr.

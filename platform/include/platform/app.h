@@ -135,6 +135,11 @@ class App {
   void SetTimerEnabled(int id, bool on);
   // The next firing of this timer happens no earlier than `secondsFromNow` (frame pacing).
   void DelayTimer(int id, double secondsFromNow);
+  // For a timer whose callback does nothing at all while `runs` says false (a hidden screen's
+  // tick): while closed it neither runs nor wakes the loop, and it keeps its beat, so once open
+  // again it fires at the moment it would have fired anyway. `runs` is asked on every pass of
+  // the loop and must be cheap.
+  void SetTimerGate(int id, std::function<bool()> runs);
 
   // Runs until Quit(). Presents the top screen after events and timers when it changed.
   void Run();

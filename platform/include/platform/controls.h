@@ -2,6 +2,7 @@
 // The visual elements the screens are built of, with the properties the game uses.
 // Elements are plain objects owned by their screen; a container draws its visible children
 // in the order they were added (later ones on top).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,15 @@ class Element {
   // size, and its visible children's fingerprints. It changes whenever the look may have
   // changed, also when fields were set directly; equal values mean "nothing to redraw".
   virtual uint64_t DeepVersion() const;
+  // True when Draw sets every pixel of the element's box.
+  virtual bool Opaque() const { return false; }
 
  protected:
   // Draws the visible children with this element's client area clipped.
   void DrawChildren(Picture& target, int ox, int oy) const;
+  // Runs `paint` (what lies under the children: a colour, a picture) clipped to all but the
+  // place of the largest visible opaque child, which covers that part anyway.
+  void PaintUnderChildren(Picture& target, int ox, int oy, const std::function<void()>& paint) const;
   uint64_t ChildrenVersion() const;
 };
 
@@ -112,6 +118,10 @@ class PictureBox : public Element {
   void Draw(Picture& target, int ox, int oy) const override;
   uint64_t DeepVersion() const override;
   int ClientInset() const override { return BorderWidth(); }
+  bool Opaque() const override {
+    const int b = BorderWidth();
+    return !pic.Empty() && pic.Width() >= width - 2 * b && pic.Height() >= height - 2 * b;
+  }
 };
 
 // A picture element without a border (the picture is not owned when `source` is set).
