@@ -1,6 +1,7 @@
 // Sound through SDL_mixer: the front end's waves on one channel of their own, the game
 // screen's effect handles on the other channels, and MIDI songs behind MCI command strings,
-// rendered by our own synthesiser into the mixer's music stream.
+// rendered by our own synthesiser (or streamed from their renderings in the user's cache
+// folder) into the mixer's music stream.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -231,7 +232,7 @@ class Music : public Mci {
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (!dev_->open || !Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) return;
-    synth_ = std::make_unique<MidiSynth>(kSoundFont, rate);
+    synth_ = std::make_unique<MidiSynth>(kSoundFont, rate, SongCacheFolder());
     channels_ = channels;
     Mix_HookMusic(&Music::Pull, this);
   }
