@@ -8,14 +8,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "default_tone.h"
 #include "limiter.h"
 #include "midi_synth.h"
+#include "runtime_library.h"
 #include "platform/system.h"
 
 namespace plat {
@@ -30,6 +34,78 @@ constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 // in the sum.
 constexpr int kHeadroom = 2;
 
+// SDL_mixer, loaded at run time: it brings FluidSynth and some seventy libraries with it, which
+// a launch would otherwise load before main. PreloadAudio starts the loading on a thread of its
+// own at the start, beside the window's; the device waits for it only if it is not done.
+struct MixApi {
+  decltype(&::Mix_OpenAudio) OpenAudio;
+  decltype(&::Mix_CloseAudio) CloseAudio;
+  decltype(&::Mix_Quit) Quit;
+  decltype(&::Mix_QuerySpec) QuerySpec;
+  decltype(&::Mix_AllocateChannels) AllocateChannels;
+  decltype(&::Mix_ReserveChannels) ReserveChannels;
+  decltype(&::Mix_SetPostMix) SetPostMix;
+  decltype(&::Mix_HookMusic) HookMusic;
+  decltype(&::Mix_HaltChannel) HaltChannel;
+  decltype(&::Mix_HaltMusic) HaltMusic;
+  decltype(&::Mix_LoadWAV_RW) LoadWAV_RW;
+  decltype(&::Mix_FreeChunk) FreeChunk;
+  decltype(&::Mix_Volume) Volume;
+  decltype(&::Mix_PlayChannelTimed) PlayChannelTimed;
+  decltype(&::Mix_Playing) Playing;
+};
+
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+// $ORVANTO_SDL_MIXER names another library file.
+const MixApi* LoadMixer() {
+  RuntimeLibrary lib("ORVANTO_SDL_MIXER", kMixerLibrary, "sound");
+  static MixApi api;
+  lib.Get(api.OpenAudio, "Mix_OpenAudio");
+  lib.Get(api.CloseAudio, "Mix_CloseAudio");
+  lib.Get(api.Quit, "Mix_Quit");
+  lib.Get(api.QuerySpec, "Mix_QuerySpec");
+  lib.Get(api.AllocateChannels, "Mix_AllocateChannels");
+  lib.Get(api.ReserveChannels, "Mix_ReserveChannels");
+  lib.Get(api.SetPostMix, "Mix_SetPostMix");
+  lib.Get(api.HookMusic, "Mix_HookMusic");
+  lib.Get(api.HaltChannel, "Mix_HaltChannel");
+  lib.Get(api.HaltMusic, "Mix_HaltMusic");
+  lib.Get(api.LoadWAV_RW, "Mix_LoadWAV_RW");
+  lib.Get(api.FreeChunk, "Mix_FreeChunk");
+  lib.Get(api.Volume, "Mix_Volume");
+  lib.Get(api.PlayChannelTimed, "Mix_PlayChannelTimed");
+  lib.Get(api.Playing, "Mix_Playing");
+  return lib.Ok() ? &api : nullptr;
+}
+
+std::mutex mixerLock;
+struct Preloader {
+  std::thread thread;
+  const MixApi* api = nullptr;  // the thread's, read after joining it
+  ~Preloader() {
+    if (thread.joinable()) thread.join();
+  }
+} preloader;
+bool mixerDone = false;
+const MixApi* mixer = nullptr;
+
+// The library's functions once loaded (after the preloading thread, if one was started), or
+// nullptr when it is missing.
+const MixApi* Mixer() {
+  std::lock_guard<std::mutex> lock(mixerLock);
+  if (preloader.thread.joinable()) {
+    preloader.thread.join();
+    mixer = preloader.api;
+    mixerDone = true;
+  }
+  if (!mixerDone) {
+    mixer = LoadMixer();
+    mixerDone = true;
+  }
+  return mixer;
+}
+
 // The device, shared by the three players; closed when the last one goes.
 struct Device {
   bool open = false;
@@ -38,31 +114,32 @@ struct Device {
   int scale = kHeadroom;  // the sources go into the sum at 1 / scale (1 without a limiter)
   ~Device() {
     if (open) {
-      Mix_SetPostMix(nullptr, nullptr);
-      Mix_HaltChannel(-1);
-      Mix_HaltMusic();
-      Mix_CloseAudio();
+      mixer->SetPostMix(nullptr, nullptr);
+      mixer->HaltChannel(-1);
+      mixer->HaltMusic();
+      mixer->CloseAudio();
     }
     if (!subsystem) return;
-    Mix_Quit();
+    mixer->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 };
 
 std::shared_ptr<Device> OpenDevice() {
   auto d = std::make_shared<Device>();
+  if (!Mixer()) return d;  // no SDL_mixer: the game plays silent
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return d;
   d->subsystem = true;
   // Without a device the game plays silent. SDL's audio stays up until the end all the same:
   // taking it down waits for its device-watching thread, up to 0.1 s at start-up.
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return d;
-  Mix_AllocateChannels(kChannels);
-  Mix_ReserveChannels(1);
+  if (mixer->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return d;
+  mixer->AllocateChannels(kChannels);
+  mixer->ReserveChannels(1);
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_S16SYS && channels <= 8) {
+  if (mixer->QuerySpec(&rate, &format, &channels) && format == AUDIO_S16SYS && channels <= 8) {
     d->limiter = std::make_unique<Limiter>(channels, rate, Limiter::kCeilingDb, double(kHeadroom));
-    Mix_SetPostMix(Limiter::PostMix, d->limiter.get());
+    mixer->SetPostMix(Limiter::PostMix, d->limiter.get());
   } else {
     d->scale = 1;
   }
@@ -77,14 +154,14 @@ Chunk LoadChunk(const std::string& path) {
   // a sound it knows.
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
   if (!file) return Chunk();
-  Mix_Chunk* c = Mix_LoadWAV_RW(file, 0);
+  Mix_Chunk* c = mixer->LoadWAV_RW(file, 0);
   SDL_RWclose(file);
   if (!c) return Chunk();
   // The conversion to the device's format leaves the samples in a buffer sized for its widest
   // step, twice or more what they need: keep them alone.
   if (c->allocated && c->alen > 0)
     if (auto* tight = static_cast<Uint8*>(SDL_realloc(c->abuf, c->alen))) c->abuf = tight;
-  return Chunk(c, Mix_FreeChunk);
+  return Chunk(c, mixer->FreeChunk);
 }
 
 class Waves : public WavePlayer {
@@ -92,16 +169,16 @@ class Waves : public WavePlayer {
   explicit Waves(std::shared_ptr<Device> d) : dev_(std::move(d)) {
     if (!dev_->open) return;
     const std::vector<uint8_t> wave = DefaultToneWave();
-    if (Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), int(wave.size())), 1))
-      tone_ = Chunk(c, Mix_FreeChunk);
+    if (Mix_Chunk* c = mixer->LoadWAV_RW(SDL_RWFromConstMem(wave.data(), int(wave.size())), 1))
+      tone_ = Chunk(c, mixer->FreeChunk);
   }
   ~Waves() override {
-    if (dev_->open) Mix_HaltChannel(0);
+    if (dev_->open) mixer->HaltChannel(0);
   }
   void Play(const std::string& path, bool async) override {
     if (!dev_->open) return;
     // A newer wave cuts the one that plays, also when the new one cannot be read.
-    Mix_HaltChannel(0);
+    mixer->HaltChannel(0);
     auto it = cache_.find(path);
     if (it == cache_.end()) {
       if (cache_.size() > 64) cache_.clear();
@@ -110,10 +187,10 @@ class Waves : public WavePlayer {
     // A wave that cannot be played sounds the default tone instead, as a desktop does.
     Mix_Chunk* chunk = it->second ? it->second.get() : tone_.get();
     if (!chunk) return;
-    Mix_Volume(0, MIX_MAX_VOLUME / dev_->scale);
-    if (Mix_PlayChannel(0, chunk, 0) < 0) return;
+    mixer->Volume(0, MIX_MAX_VOLUME / dev_->scale);
+    if (mixer->PlayChannelTimed(0, chunk, 0, -1) < 0) return;
     if (!async)
-      while (Mix_Playing(0)) SDL_Delay(5);
+      while (mixer->Playing(0)) SDL_Delay(5);
   }
 
  private:
@@ -127,7 +204,7 @@ class Effects : public SoundComponent {
   explicit Effects(std::shared_ptr<Device> d) : dev_(std::move(d)) {}
   ~Effects() override {
     if (dev_->open)
-      for (int ch = 1; ch < kChannels; ++ch) Mix_HaltChannel(ch);
+      for (int ch = 1; ch < kChannels; ++ch) mixer->HaltChannel(ch);
     handles_.clear();
   }
   void SetWindow(int32_t) override {}
@@ -157,17 +234,17 @@ class Effects : public SoundComponent {
     // A handle that still sounds is left to sound: asked for again every frame (a ufo's touch,
     // a scrape along a wall) it goes on as one voice instead of piling up copies of itself.
     // Duplicated handles are voices of their own.
-    if (const int was = it->second.channel; was > 0 && owner_[was] == handle && Mix_Playing(was)) return;
+    if (const int was = it->second.channel; was > 0 && owner_[was] == handle && mixer->Playing(was)) return;
     // A free channel if there is one, else the next in turn (the oldest sound is cut).
     int ch = -1;
     for (int i = 1; i < kChannels && ch < 0; ++i)
-      if (!Mix_Playing(i)) ch = i;
+      if (!mixer->Playing(i)) ch = i;
     if (ch < 0) {
       ch = 1 + (turn_++ % (kChannels - 1));
-      Mix_HaltChannel(ch);
+      mixer->HaltChannel(ch);
     }
-    Mix_Volume(ch, std::max(1, (it->second.volume * MIX_MAX_VOLUME / dev_->scale + 50) / 100));
-    if (Mix_PlayChannel(ch, it->second.chunk.get(), 0) < 0) return;
+    mixer->Volume(ch, std::max(1, (it->second.volume * MIX_MAX_VOLUME / dev_->scale + 50) / 100));
+    if (mixer->PlayChannelTimed(ch, it->second.chunk.get(), 0, -1) < 0) return;
     owner_[ch] = handle;
     it->second.channel = ch;
   }
@@ -192,10 +269,10 @@ class Effects : public SoundComponent {
 class CallbackLateness {
  public:
   CallbackLateness() {
-    if (!TimingOn()) return;
+    if (!TimingOn() || !mixer) return;
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels)) rate_ = rate;
+    if (mixer->QuerySpec(&rate, &format, &channels)) rate_ = rate;
     late_.reserve(kMost);
   }
   void Call(int frames) {  // on the device's thread
@@ -231,13 +308,13 @@ class Music : public Mci {
   explicit Music(std::shared_ptr<Device> d) : dev_(std::move(d)) {
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (!dev_->open || !Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) return;
+    if (!dev_->open || !mixer->QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) return;
     synth_ = std::make_unique<MidiSynth>(kSoundFont, rate, SongCacheFolder());
     channels_ = channels;
-    Mix_HookMusic(&Music::Pull, this);
+    mixer->HookMusic(&Music::Pull, this);
   }
   ~Music() override {
-    if (synth_) Mix_HookMusic(nullptr, nullptr);  // waits for a callback that runs
+    if (synth_) mixer->HookMusic(nullptr, nullptr);  // waits for a callback that runs
     lateness_.Report();
   }
   void SendString(const std::string& command) override {
@@ -266,6 +343,12 @@ class Music : public Mci {
 };
 
 }  // namespace
+
+void PreloadAudio() {
+  std::lock_guard<std::mutex> lock(mixerLock);
+  if (mixerDone || preloader.thread.joinable()) return;
+  preloader.thread = std::thread([] { preloader.api = LoadMixer(); });
+}
 
 Audio MakeAudio(bool silent) {
   auto dev = silent ? std::make_shared<Device>() : OpenDevice();

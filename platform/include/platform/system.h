@@ -89,6 +89,9 @@ struct Audio {
   std::unique_ptr<Mci> mci;
 };
 Audio MakeAudio(bool silent);  // silent = no device at all (tests)
+// Starts loading the sound library on a thread of its own, so that MakeAudio need not wait
+// for it: called first thing, it loads beside the window's making.
+void PreloadAudio();
 
 class Dialogs {
  public:
