@@ -347,7 +347,10 @@ class Music : public Mci {
 void PreloadAudio() {
   std::lock_guard<std::mutex> lock(mixerLock);
   if (mixerDone || preloader.thread.joinable()) return;
-  preloader.thread = std::thread([] { preloader.api = LoadMixer(); });
+  preloader.thread = std::thread([] {
+    preloader.api = LoadMixer();
+    TimingMark("sound-library-loaded");
+  });
 }
 
 Audio MakeAudio(bool silent) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,8 @@ namespace {
 constexpr uint32_t kFormatVersion = 1;
 constexpr char kMagic[8] = {'O', 'R', 'V', 'S', 'O', 'N', 'G', '\0'};
 constexpr size_t kWriteFrames = 16384;  // 64 kB written at a time
+constexpr int64_t kAheadEvery = 65536;  // frames
+constexpr off_t kAheadBytes = 1 << 20;
 
 struct Fnv {
   uint64_t h = 1469598103934665603ull;
@@ -121,7 +124,7 @@ bool SongStream::Open(const std::string& path, uint64_t key, int rate) {
   }
   // Read ahead of the device by the kernel, in the background.
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  ::posix_fadvise(fd, 0, 1 << 20, POSIX_FADV_WILLNEED);
+  ::posix_fadvise(fd, 0, kAheadBytes, POSIX_FADV_WILLNEED);
   fd_ = fd;
   frames_ = frames;
   endFrame_ = endFrame;
@@ -130,6 +133,10 @@ bool SongStream::Open(const std::string& path, uint64_t key, int rate) {
 
 void SongStream::Read(int64_t frame, int16_t* out, int frames) {
   int done = 0;
+  // Every 256 kB (1.5 s) the next megabyte is asked for, so that the device's reads find it in
+  // memory even on a slow disk.
+  if (fd_ >= 0 && frame / kAheadEvery != (frame + frames) / kAheadEvery)
+    ::posix_fadvise(fd_, off_t(kSongHeaderBytes + (frame + frames) * 4), kAheadBytes, POSIX_FADV_WILLNEED);
   if (fd_ >= 0 && frame >= 0 && frame < frames_) {
     const int want = int(std::min<int64_t>(frames, frames_ - frame));
     const ssize_t got = ::pread(fd_, out, size_t(want) * 4, off_t(kSongHeaderBytes + frame * 4));
