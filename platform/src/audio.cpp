@@ -333,7 +333,9 @@ class Music : public Mci {
     const int n = len / int(sizeof(int16_t));
     m->lateness_.Call(n / m->channels_);
     m->synth_->Render(samples, n / m->channels_, m->channels_);
-    if (const int scale = m->dev_->scale; scale > 1)
+    if (const int scale = m->dev_->scale; scale == kHeadroom)  // (a constant divisor: no division)
+      for (int i = 0; i < n; ++i) samples[i] = int16_t(samples[i] / kHeadroom);
+    else if (scale > 1)
       for (int i = 0; i < n; ++i) samples[i] = int16_t(samples[i] / scale);
   }
   std::shared_ptr<Device> dev_;

@@ -459,19 +459,25 @@ void MidiSynth::StreamInto(int16_t* stereo, int frames) {
 
 void MidiSynth::Render(int16_t* out, int frames, int channels) {
   std::lock_guard<std::mutex> lock(m_);
-  const size_t n = size_t(std::max(frames, 0)) * size_t(channels);
+  frames = std::max(frames, 0);
+  const size_t n = size_t(frames) * size_t(channels);
+  // Stereo goes straight into `out`; other layouts through block_.
+  int16_t* stereo = out;
+  if (channels != 2) {
+    block_.resize(size_t(frames) * 2);
+    stereo = block_.data();
+  }
   if (streaming_) {
-    block_.resize(size_t(std::max(frames, 0)) * 2);
-    StreamInto(block_.data(), frames);
+    StreamInto(stereo, frames);
   } else if (!live_ || ((!live_->HasPlayer() || paused_) && live_->Resting())) {
     // Released notes die away after a stop; after that the synthesiser rests.
     std::fill(out, out + n, int16_t(0));
     return;
   } else {
-    block_.resize(size_t(std::max(frames, 0)) * 2);
-    live_->Render(block_.data(), frames);
+    live_->Render(stereo, frames);
     if (!paused_) liveFrames_ += frames;
   }
+  if (channels == 2) return;
   for (int i = 0; i < frames; ++i) {
     const int16_t l = block_[size_t(2 * i)], r = block_[size_t(2 * i + 1)];
     int16_t* o = out + size_t(i) * size_t(channels);
