@@ -256,7 +256,7 @@ EOF
 fi
 
 # ---- 5. Start: launch to the first story frame; the game screen's loading at the first LeaveIntro
-start_once() {  # audio -> first-present-ms load-ms leave-to-menu-ms window-ms audio-ms
+start_once() {  # audio -> first-present-ms load-ms leave-to-menu-ms main-to-window-ms audio-ms launch-to-main-ms
   start_xvfb 1024x768
   local t0
   t0=$(date +%s.%N)
@@ -277,32 +277,34 @@ leave = ev.get("leave-intro")
 menu = ev.get("present MenuForm")
 window = ev.get("window-made")
 audio = ev.get("audio-made")
+main = ev.get("main")
 f = lambda v: "?" if v is None else f"{v:.1f}"
 print(f(first - t0 if first else None), f(load), f(menu - leave if menu and leave else None),
-      f(window - t0 if window else None), f(audio - window if audio and window else None))
+      f(window - main if window and main else None), f(audio - window if audio and window else None),
+      f(main - t0 if main else None))
 EOF
 }
 if want start; then
   echo "== start-up"
   if grep -q ORVANTO_TIMING "$GAME"; then
     start_once > /dev/null  # warms the page cache
-    FIRSTS=(); WINDOWS=(); AUDIOS=(); LOADS=(); MENUS=(); NODEV=()
+    FIRSTS=(); WINDOWS=(); AUDIOS=(); LOADS=(); MENUS=(); NODEV=(); MAINS=()
     for _ in 1 2 3 4 5; do
-      read -r F _ _ _ _ < <(start_once none); NODEV+=("$F")
-      read -r F L M W A < <(start_once dummy)
-      FIRSTS+=("$F"); WINDOWS+=("$W"); AUDIOS+=("$A"); LOADS+=("$L"); MENUS+=("$M")
+      read -r F _ _ _ _ _ < <(start_once none); NODEV+=("$F")
+      read -r F L M W A P < <(start_once dummy)
+      FIRSTS+=("$F"); WINDOWS+=("$W"); AUDIOS+=("$A"); LOADS+=("$L"); MENUS+=("$M"); MAINS+=("$P")
     done
     L1=${LOADS[0]} L2=${LOADS[1]} M1=${MENUS[0]} M2=${MENUS[1]}
     FMAX=$(printf '%s\n' "${FIRSTS[@]}" | sed 's/?/1e9/' | sort -g | tail -1)
     if sync && echo 3 > /proc/sys/vm/drop_caches 2> /dev/null; then
-      read -r FC LC MC _ _ < <(start_once)
+      read -r FC LC MC _ _ _ < <(start_once)
       COLD="cold (page cache dropped): first story frame $FC ms, game screen loaded in $LC ms, LeaveIntro to menu $MC ms"
     else
       COLD="cold start not measured: dropping the page cache is not permitted here"
     fi
     row "launch to the first story frame (warm, five runs): no device | device" \
       "$(IFS=/; echo "${NODEV[*]}" | sed 's|/| / |g') | $(IFS=/; echo "${FIRSTS[*]}" | sed 's|/| / |g') ms" "<= 100 ms with a device" "$(verdict "$FMAX <= 100")"
-    row "  device: launch to the window made; then the audio device opened (ms)" "$(IFS=/; echo "${WINDOWS[*]}" | sed 's|/| / |g'); $(IFS=/; echo "${AUDIOS[*]}" | sed 's|/| / |g')" "" ""
+    row "  device: launch to main; main to the window made; then the audio device opened (ms)" "$(IFS=/; echo "${MAINS[*]}" | sed 's|/| / |g'); $(IFS=/; echo "${WINDOWS[*]}" | sed 's|/| / |g'); $(IFS=/; echo "${AUDIOS[*]}" | sed 's|/| / |g')" "" ""
     row "game screen's loading at the first LeaveIntro (warm)" "$L1 / $L2 ms (LeaveIntro to menu shown: $M1 / $M2 ms)" "<= 300 ms" "$(verdict "max(${L1/\?/1e9}, ${L2/\?/1e9}) <= 300")"
     row "  $COLD" "" "" ""
   else
