@@ -266,7 +266,6 @@ int main(int argc, char** argv) {
   plat::Prefs prefs;
   prefs.Load(plat::Prefs::DefaultPath());
 
-  if (!args.silent) plat::PreloadAudio();
   plat::App app;
   plat::AppOptions options;
   options.headless = args.headless;

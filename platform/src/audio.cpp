@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -35,8 +33,8 @@ constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr int kHeadroom = 2;
 
 // SDL_mixer, loaded at run time: it brings FluidSynth and some seventy libraries with it, which
-// a launch would otherwise load before main. PreloadAudio starts the loading on a thread of its
-// own at the start, beside the window's; the device waits for it only if it is not done.
+// a launch would otherwise load before main. It is loaded, and the device opened, when a sound
+// is first needed: after the first frame is on the screen.
 struct MixApi {
   decltype(&::Mix_OpenAudio) OpenAudio;
   decltype(&::Mix_CloseAudio) CloseAudio;
@@ -79,35 +77,13 @@ const MixApi* LoadMixer() {
   return lib.Ok() ? &api : nullptr;
 }
 
-std::mutex mixerLock;
-struct Preloader {
-  std::thread thread;
-  const MixApi* api = nullptr;  // the thread's, read after joining it
-  ~Preloader() {
-    if (thread.joinable()) thread.join();
-  }
-} preloader;
-bool mixerDone = false;
-const MixApi* mixer = nullptr;
+const MixApi* mixer = nullptr;  // once the device has been asked for; null when missing
 
-// The library's functions once loaded (after the preloading thread, if one was started), or
-// nullptr when it is missing.
-const MixApi* Mixer() {
-  std::lock_guard<std::mutex> lock(mixerLock);
-  if (preloader.thread.joinable()) {
-    preloader.thread.join();
-    mixer = preloader.api;
-    mixerDone = true;
-  }
-  if (!mixerDone) {
-    mixer = LoadMixer();
-    mixerDone = true;
-  }
-  return mixer;
-}
-
-// The device, shared by the three players; closed when the last one goes.
+// The device, shared by the three players: opened when one of them first needs it, closed when
+// the last one goes.
 struct Device {
+  bool wanted = false;     // to be opened (false: silent, no device at all)
+  bool tried = false;      // the opening was attempted
   bool open = false;
   bool subsystem = false;  // SDL's audio is up, even when no device could be opened
   std::unique_ptr<Limiter> limiter;
@@ -123,29 +99,39 @@ struct Device {
     mixer->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-};
-
-std::shared_ptr<Device> OpenDevice() {
-  auto d = std::make_shared<Device>();
-  if (!Mixer()) return d;  // no SDL_mixer: the game plays silent
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return d;
-  d->subsystem = true;
-  // Without a device the game plays silent. SDL's audio stays up until the end all the same:
-  // taking it down waits for its device-watching thread, up to 0.1 s at start-up.
-  if (mixer->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return d;
-  mixer->AllocateChannels(kChannels);
-  mixer->ReserveChannels(1);
-  int rate = 0, channels = 0;
-  Uint16 format = 0;
-  if (mixer->QuerySpec(&rate, &format, &channels) && format == AUDIO_S16SYS && channels <= 8) {
-    d->limiter = std::make_unique<Limiter>(channels, rate, Limiter::kCeilingDb, double(kHeadroom));
-    mixer->SetPostMix(Limiter::PostMix, d->limiter.get());
-  } else {
-    d->scale = 1;
+  // Whether the device is open, opening it on the first call.
+  bool Ready() {
+    if (wanted && !tried) {
+      tried = true;
+      Open();
+      TimingMark("audio-opened");
+    }
+    return open;
   }
-  d->open = true;
-  return d;
-}
+
+ private:
+  void Open() {
+    static const MixApi* const api = LoadMixer();
+    mixer = api;
+    if (!mixer) return;  // no SDL_mixer: the game plays silent
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    subsystem = true;
+    // Without a device the game plays silent. SDL's audio stays up until the end all the same:
+    // taking it down waits for its device-watching thread, up to 0.1 s at start-up.
+    if (mixer->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;
+    mixer->AllocateChannels(kChannels);
+    mixer->ReserveChannels(1);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (mixer->QuerySpec(&rate, &format, &channels) && format == AUDIO_S16SYS && channels <= 8) {
+      limiter = std::make_unique<Limiter>(channels, rate, Limiter::kCeilingDb, double(kHeadroom));
+      mixer->SetPostMix(Limiter::PostMix, limiter.get());
+    } else {
+      scale = 1;
+    }
+    open = true;
+  }
+};
 
 using Chunk = std::shared_ptr<Mix_Chunk>;
 
@@ -166,17 +152,18 @@ Chunk LoadChunk(const std::string& path) {
 
 class Waves : public WavePlayer {
  public:
-  explicit Waves(std::shared_ptr<Device> d) : dev_(std::move(d)) {
-    if (!dev_->open) return;
-    const std::vector<uint8_t> wave = DefaultToneWave();
-    if (Mix_Chunk* c = mixer->LoadWAV_RW(SDL_RWFromConstMem(wave.data(), int(wave.size())), 1))
-      tone_ = Chunk(c, mixer->FreeChunk);
-  }
+  explicit Waves(std::shared_ptr<Device> d) : dev_(std::move(d)) {}
   ~Waves() override {
     if (dev_->open) mixer->HaltChannel(0);
   }
   void Play(const std::string& path, bool async) override {
-    if (!dev_->open) return;
+    if (!dev_->Ready()) return;
+    if (!toneMade_) {
+      toneMade_ = true;
+      const std::vector<uint8_t> wave = DefaultToneWave();
+      if (Mix_Chunk* c = mixer->LoadWAV_RW(SDL_RWFromConstMem(wave.data(), int(wave.size())), 1))
+        tone_ = Chunk(c, mixer->FreeChunk);
+    }
     // A newer wave cuts the one that plays, also when the new one cannot be read.
     mixer->HaltChannel(0);
     auto it = cache_.find(path);
@@ -197,6 +184,7 @@ class Waves : public WavePlayer {
   std::shared_ptr<Device> dev_;
   std::unordered_map<std::string, Chunk> cache_;
   Chunk tone_;
+  bool toneMade_ = false;
 };
 
 class Effects : public SoundComponent {
@@ -208,9 +196,9 @@ class Effects : public SoundComponent {
     handles_.clear();
   }
   void SetWindow(int32_t) override {}
-  int32_t Init() override { return dev_->open ? 1 : 0; }
+  int32_t Init() override { return dev_->Ready() ? 1 : 0; }
   int32_t Load(const std::string& path) override {
-    if (!dev_->open) return 0;
+    if (!dev_->Ready()) return 0;
     Chunk c = LoadChunk(path);
     if (!c) return 0;
     handles_[next_] = {c, 100};
@@ -268,11 +256,9 @@ class Effects : public SoundComponent {
 // "audio-lateness CALLS BUFFER-MS P99-MS MAX-MS LATE-CALLS".
 class CallbackLateness {
  public:
-  CallbackLateness() {
-    if (!TimingOn() || !mixer) return;
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    if (mixer->QuerySpec(&rate, &format, &channels)) rate_ = rate;
+  void Start(int rate) {
+    if (!TimingOn()) return;
+    rate_ = rate;
     late_.reserve(kMost);
   }
   void Call(int frames) {  // on the device's thread
@@ -305,21 +291,16 @@ class CallbackLateness {
 
 class Music : public Mci {
  public:
-  explicit Music(std::shared_ptr<Device> d) : dev_(std::move(d)) {
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    if (!dev_->open || !mixer->QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) return;
-    synth_ = std::make_unique<MidiSynth>(kSoundFont, rate, SongCacheFolder());
-    channels_ = channels;
-    mixer->HookMusic(&Music::Pull, this);
-  }
+  explicit Music(std::shared_ptr<Device> d) : dev_(std::move(d)) {}
   ~Music() override {
     if (synth_) mixer->HookMusic(nullptr, nullptr);  // waits for a callback that runs
     lateness_.Report();
   }
   void SendString(const std::string& command) override {
     auto c = ParseMciCommand(command);
-    if (!c || !synth_) return;
+    if (!c) return;
+    if (c->verb == "open" || c->verb == "play") Start();  // (stopping or closing needs no device)
+    if (!synth_) return;
     if (c->verb == "open") synth_->Open(c->alias, c->path);
     else if (c->verb == "play") synth_->Play(c->alias);
     else if (c->verb == "stop") synth_->Stop(c->alias);
@@ -327,6 +308,17 @@ class Music : public Mci {
   }
 
  private:
+  void Start() {
+    if (started_) return;
+    started_ = true;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!dev_->Ready() || !mixer->QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) return;
+    synth_ = std::make_unique<MidiSynth>(kSoundFont, rate, SongCacheFolder());
+    channels_ = channels;
+    lateness_.Start(rate);
+    mixer->HookMusic(&Music::Pull, this);
+  }
   static void Pull(void* self, Uint8* stream, int len) {
     auto* m = static_cast<Music*>(self);
     auto* samples = reinterpret_cast<int16_t*>(stream);
@@ -341,22 +333,15 @@ class Music : public Mci {
   std::shared_ptr<Device> dev_;
   std::unique_ptr<MidiSynth> synth_;
   int channels_ = 2;
+  bool started_ = false;
   CallbackLateness lateness_;
 };
 
 }  // namespace
 
-void PreloadAudio() {
-  std::lock_guard<std::mutex> lock(mixerLock);
-  if (mixerDone || preloader.thread.joinable()) return;
-  preloader.thread = std::thread([] {
-    preloader.api = LoadMixer();
-    TimingMark("sound-library-loaded");
-  });
-}
-
 Audio MakeAudio(bool silent) {
-  auto dev = silent ? std::make_shared<Device>() : OpenDevice();
+  auto dev = std::make_shared<Device>();
+  dev->wanted = !silent;
   Audio a;
   a.waves = std::make_unique<Waves>(dev);
   a.effects = std::make_unique<Effects>(dev);

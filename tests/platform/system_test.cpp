@@ -192,7 +192,6 @@ TEST(DummyAudio, AMissingMixerLeavesTheGameSilent) {
       {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("ORVANTO_SDL_MIXER", "libSDL2_mixer-missing.so.0", 1);
-        PreloadAudio();
         Audio a = MakeAudio(false);
         int32_t handle = a.effects->Load(::testing::TempDir() + "/no_such_click.wav");
         a.effects->Play(handle, 0);

@@ -88,10 +88,9 @@ struct Audio {
   std::unique_ptr<SoundComponent> effects;
   std::unique_ptr<Mci> mci;
 };
-Audio MakeAudio(bool silent);  // silent = no device at all (tests)
-// Starts loading the sound library on a thread of its own, so that MakeAudio need not wait
-// for it: called first thing, it loads beside the window's making.
-void PreloadAudio();
+// silent = no device at all (tests). The sound library is loaded and the device opened when
+// a sound is first needed: a wave played, the effects' Init or Load, an MCI "open" or "play".
+Audio MakeAudio(bool silent);
 
 class Dialogs {
  public:
