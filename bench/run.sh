@@ -276,7 +276,7 @@ load = ev["game-load-end"] - ev["game-load-begin"] if "game-load-end" in ev and 
 leave = ev.get("leave-intro")
 menu = ev.get("present MenuForm")
 window = ev.get("window-made")
-audio = ev.get("audio-made")
+audio = ev.get("audio-opened", ev.get("audio-made"))  # the device opens after the first frame
 main = ev.get("main")
 f = lambda v: "?" if v is None else f"{v:.1f}"
 print(f(first - t0 if first else None), f(load), f(menu - leave if menu and leave else None),
@@ -304,7 +304,7 @@ if want start; then
     fi
     row "launch to the first story frame (warm, five runs): no device | device" \
       "$(IFS=/; echo "${NODEV[*]}" | sed 's|/| / |g') | $(IFS=/; echo "${FIRSTS[*]}" | sed 's|/| / |g') ms" "<= 100 ms with a device" "$(verdict "$FMAX <= 100")"
-    row "  device: launch to main; main to the window made; then the audio device opened (ms)" "$(IFS=/; echo "${MAINS[*]}" | sed 's|/| / |g'); $(IFS=/; echo "${WINDOWS[*]}" | sed 's|/| / |g'); $(IFS=/; echo "${AUDIOS[*]}" | sed 's|/| / |g')" "" ""
+    row "  device: launch to main; main to the window made; the window to the sound device opened (after the first frame; ms)" "$(IFS=/; echo "${MAINS[*]}" | sed 's|/| / |g'); $(IFS=/; echo "${WINDOWS[*]}" | sed 's|/| / |g'); $(IFS=/; echo "${AUDIOS[*]}" | sed 's|/| / |g')" "" ""
     row "game screen's loading at the first LeaveIntro (warm)" "$L1 / $L2 ms (LeaveIntro to menu shown: $M1 / $M2 ms)" "<= 300 ms" "$(verdict "max(${L1/\?/1e9}, ${L2/\?/1e9}) <= 300")"
     row "  $COLD" "" "" ""
   else
