@@ -366,6 +366,19 @@ TEST_F(CacheFixture, AFolderThatCannotBeWrittenLeavesTheSongLive) {
   EXPECT_EQ(Files().size(), 1u) << "nothing but the file";
 }
 
+// The program ending in the middle of a rendering leaves no part of it behind.
+TEST_F(CacheFixture, AnEndDuringTheRenderingLeavesNothing) {
+  const std::string longSong = WriteSong("long.mid", 600);
+  {
+    MidiSynth s(kFont, 44100, folder);
+    s.Open("a", longSong);
+    s.Play("a");
+    Pull(s, 0.2);
+  }
+  EXPECT_TRUE(Files().empty());
+  std::remove(longSong.c_str());
+}
+
 // Stopping a song played from its rendering fades it out; playing it again goes on from
 // where it stopped.
 TEST_F(CacheFixture, StopAndResumeOfARendering) {
