@@ -230,6 +230,7 @@ int RunEditor(plat::App& app, Trans& trans, const Args& args, const plat::Prefs&
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::TimingMark("main");
   Args args;
   if (!Parse(argc, argv, args)) return 2;
   if (!args.timedemo.empty()) return RunTimedemo(args.timedemo);

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs every benchmark of the game and prints one summary table.
 #
-#   bench/run.sh [--build DIR] [--no-build] [--quick] [--only LIST]
+#   bench/run.sh [--build DIR] [--no-build] [--quick] [--cold-songs] [--only LIST]
 #   bench/run.sh DIR       (make bench: DIR is built already; only the bench targets are added)
 # LIST is a comma-separated choice of: micro, timedemo, cpu, pacing, start, memory, exit,
 # audio, scaling
 # (all by default). --quick shortens the timed windows (for trying the script, not for figures).
+# The game runs with a song cache of its own (DIR/bench-results/cache as XDG_CACHE_HOME), into
+# which every song is rendered before the rows (warm); --cold-songs empties it before every
+# launch instead, so that each launch synthesises its songs and renders them anew.
 # Everything runs in its own Xvfb displays (with openbox as the window manager when it is
 # installed: apt-get install openbox); nothing needs a desktop. Figures and raw logs go to
 # DIR/bench-results/.
@@ -14,14 +17,16 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$ROOT/build-bench
 DO_BUILD=1
 QUICK=0
+COLD_SONGS=0
 ONLY=micro,timedemo,cpu,pacing,start,memory,exit,audio,scaling
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) BUILD=$(realpath -m "$2"); shift ;;
     --no-build) DO_BUILD=0 ;;
     --quick) QUICK=1 ;;
+    --cold-songs) COLD_SONGS=1 ;;
     --only) ONLY=$2; shift ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     -*) echo "run.sh: unknown option $1" >&2; exit 2 ;;
     *) BUILD=$(realpath -m "$1"); DO_BUILD=2 ;;  # a build folder made already (make bench)
   esac
@@ -45,15 +50,27 @@ verdict() { python3 -c "import sys; print('ok' if $1 else 'NOT MET')"; }
 if [ $DO_BUILD = 1 ]; then
   echo "== building in $BUILD"
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release > "$OUT/cmake.log" 2>&1 || { tail -20 "$OUT/cmake.log"; exit 1; }
-  cmake --build "$BUILD" -j"${JOBS:-4}" --target orvanto orvanto_data orvanto_bench orvanto_frames > "$OUT/build.log" 2>&1 ||
+  cmake --build "$BUILD" -j"${JOBS:-4}" --target orvanto orvanto_data orvanto_bench orvanto_frames orvanto_song > "$OUT/build.log" 2>&1 ||
     { grep -E "error|Error" "$OUT/build.log" | head -20; exit 1; }
 fi
 if [ $DO_BUILD = 2 ]; then
-  cmake --build "$BUILD" -j"${JOBS:-4}" --target orvanto_bench orvanto_frames > "$OUT/build.log" 2>&1 ||
+  cmake --build "$BUILD" -j"${JOBS:-4}" --target orvanto_bench orvanto_frames orvanto_song > "$OUT/build.log" 2>&1 ||
     { grep -E "error|Error" "$OUT/build.log" | head -20; exit 1; }
 fi
 [ -x "$GAME" ] || { echo "run.sh: no $GAME; build first" >&2; exit 1; }
 [ -f "$BUILD/game/world1.wld" ] || { echo "run.sh: no game data in $BUILD/game" >&2; exit 1; }
+
+# ---- The songs' cache: the bench's own, warm (every song rendered first) unless --cold-songs
+export XDG_CACHE_HOME=$OUT/cache
+SONG_CACHE=$XDG_CACHE_HOME/orvanto/songs
+if [ $COLD_SONGS = 1 ]; then
+  echo "== song cache: cold (emptied before every launch: each launch synthesises its songs and renders them)"
+  row "song cache" "cold: emptied before every launch" "" ""
+elif [ -x "$BUILD/bench/orvanto_song" ]; then
+  "$BUILD/bench/orvanto_song" --cache "$SONG_CACHE" "$BUILD"/game/*.mid > "$OUT/songs.txt" 2>&1
+  echo "== song cache: warm (every song rendered into $SONG_CACHE before the rows)"
+  row "song cache" "warm: every song rendered before the rows ($(grep -c 'rendered' "$OUT/songs.txt") songs, $(du -sm "$SONG_CACHE" | cut -f1) MB)" "" ""
+fi
 
 # ---- Xvfb and the program under it
 XVFB_PID=; GAME_PID=; WM_PID=; DISP=
@@ -83,6 +100,7 @@ trap stop_all EXIT
 fresh_settings() { rm -f "$BUILD/game/orvanto.ini" "$BUILD/game/orvanto2.ini" "$BUILD/game/tempfile.tmp"; }
 launch() {  # env... -- args...
   fresh_settings
+  [ $COLD_SONGS = 1 ] && rm -rf "$SONG_CACHE"
   env DISPLAY=$DISP "$@" > "$OUT/game.out" 2> "$OUT/game.err" &
   GAME_PID=$!
 }
@@ -238,7 +256,7 @@ EOF
 fi
 
 # ---- 5. Start: launch to the first story frame; the game screen's loading at the first LeaveIntro
-start_once() {  # audio -> first-present-ms load-ms leave-to-menu-ms window-ms audio-ms
+start_once() {  # audio -> first-present-ms load-ms leave-to-menu-ms main-to-window-ms audio-ms launch-to-main-ms
   start_xvfb 1024x768
   local t0
   t0=$(date +%s.%N)
@@ -258,33 +276,35 @@ load = ev["game-load-end"] - ev["game-load-begin"] if "game-load-end" in ev and 
 leave = ev.get("leave-intro")
 menu = ev.get("present MenuForm")
 window = ev.get("window-made")
-audio = ev.get("audio-made")
+audio = ev.get("audio-opened", ev.get("audio-made"))  # the device opens after the first frame
+main = ev.get("main")
 f = lambda v: "?" if v is None else f"{v:.1f}"
 print(f(first - t0 if first else None), f(load), f(menu - leave if menu and leave else None),
-      f(window - t0 if window else None), f(audio - window if audio and window else None))
+      f(window - main if window and main else None), f(audio - window if audio and window else None),
+      f(main - t0 if main else None))
 EOF
 }
 if want start; then
   echo "== start-up"
   if grep -q ORVANTO_TIMING "$GAME"; then
     start_once > /dev/null  # warms the page cache
-    FIRSTS=(); WINDOWS=(); AUDIOS=(); LOADS=(); MENUS=(); NODEV=()
+    FIRSTS=(); WINDOWS=(); AUDIOS=(); LOADS=(); MENUS=(); NODEV=(); MAINS=()
     for _ in 1 2 3 4 5; do
-      read -r F _ _ _ _ < <(start_once none); NODEV+=("$F")
-      read -r F L M W A < <(start_once dummy)
-      FIRSTS+=("$F"); WINDOWS+=("$W"); AUDIOS+=("$A"); LOADS+=("$L"); MENUS+=("$M")
+      read -r F _ _ _ _ _ < <(start_once none); NODEV+=("$F")
+      read -r F L M W A P < <(start_once dummy)
+      FIRSTS+=("$F"); WINDOWS+=("$W"); AUDIOS+=("$A"); LOADS+=("$L"); MENUS+=("$M"); MAINS+=("$P")
     done
     L1=${LOADS[0]} L2=${LOADS[1]} M1=${MENUS[0]} M2=${MENUS[1]}
     FMAX=$(printf '%s\n' "${FIRSTS[@]}" | sed 's/?/1e9/' | sort -g | tail -1)
     if sync && echo 3 > /proc/sys/vm/drop_caches 2> /dev/null; then
-      read -r FC LC MC _ _ < <(start_once)
+      read -r FC LC MC _ _ _ < <(start_once)
       COLD="cold (page cache dropped): first story frame $FC ms, game screen loaded in $LC ms, LeaveIntro to menu $MC ms"
     else
       COLD="cold start not measured: dropping the page cache is not permitted here"
     fi
     row "launch to the first story frame (warm, five runs): no device | device" \
       "$(IFS=/; echo "${NODEV[*]}" | sed 's|/| / |g') | $(IFS=/; echo "${FIRSTS[*]}" | sed 's|/| / |g') ms" "<= 100 ms with a device" "$(verdict "$FMAX <= 100")"
-    row "  device: launch to the window made; then the audio device opened (ms)" "$(IFS=/; echo "${WINDOWS[*]}" | sed 's|/| / |g'); $(IFS=/; echo "${AUDIOS[*]}" | sed 's|/| / |g')" "" ""
+    row "  device: launch to main; main to the window made; the window to the sound device opened (after the first frame; ms)" "$(IFS=/; echo "${MAINS[*]}" | sed 's|/| / |g'); $(IFS=/; echo "${WINDOWS[*]}" | sed 's|/| / |g'); $(IFS=/; echo "${AUDIOS[*]}" | sed 's|/| / |g')" "" ""
     row "game screen's loading at the first LeaveIntro (warm)" "$L1 / $L2 ms (LeaveIntro to menu shown: $M1 / $M2 ms)" "<= 300 ms" "$(verdict "max(${L1/\?/1e9}, ${L2/\?/1e9}) <= 300")"
     row "  $COLD" "" "" ""
   else

@@ -1,7 +1,11 @@
 // Renders a song through the game's synthesiser as the sound device would pull it, and says
 // what it cost: the CPU time of the rendering as a share of one core for the time of music.
 //   orvanto_song SONG.mid [--seconds N] [--rate HZ] [--wav OUT.wav]
-// --wav keeps the rendering (16-bit stereo), to listen to it or compare spectra.
+//   orvanto_song --cache FOLDER SONG.mid... [--rate HZ]
+// --wav keeps the rendering (16-bit stereo), to listen to it or compare spectra. --cache
+// renders each song into the song cache FOLDER as the game does on the song's first play
+// (the game's is $XDG_CACHE_HOME/orvanto/songs) and says what each took; a song already
+// rendered there is left as it is.
 #include <time.h>
 
 #include <cstdio>
@@ -45,8 +49,38 @@ void WriteWav(const std::string& path, const std::vector<int16_t>& samples, int 
 
 }  // namespace
 
+// The songs into the cache, one after the other.
+int RenderIntoCache(const std::string& folder, const std::vector<std::string>& songs, int rate) {
+  int failed = 0;
+  for (const std::string& song : songs) {
+    timespec w0{}, w1{};
+    clock_gettime(CLOCK_MONOTONIC, &w0);
+    plat::MidiSynth synth(kSoundFont, rate, folder);
+    if (!synth.Open("song", song)) {
+      std::fprintf(stderr, "orvanto_song: %s is no song\n", song.c_str());
+      ++failed;
+      continue;
+    }
+    synth.Play("song");
+    const bool cached = synth.Streaming();
+    const bool done = synth.WaitRendered(600);
+    clock_gettime(CLOCK_MONOTONIC, &w1);
+    const bool ok = done && (cached || [&] {
+                      plat::MidiSynth again(kSoundFont, rate, folder);
+                      again.Open("song", song);
+                      again.Play("song");
+                      return again.Streaming();
+                    }());
+    std::printf("%s: %s in %.2f s\n", song.c_str(), cached ? "rendered already" : ok ? "rendered" : "NOT rendered",
+                double(w1.tv_sec - w0.tv_sec) + double(w1.tv_nsec - w0.tv_nsec) * 1e-9);
+    failed += !ok;
+  }
+  return failed ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
-  std::string song, wav;
+  std::string song, wav, cache;
+  std::vector<std::string> songs;
   double seconds = 60;
   int rate = 44100;
   for (int i = 1; i < argc; ++i) {
@@ -54,12 +88,16 @@ int main(int argc, char** argv) {
     if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
     else if (a == "--rate" && i + 1 < argc) rate = std::atoi(argv[++i]);
     else if (a == "--wav" && i + 1 < argc) wav = argv[++i];
-    else if (a[0] != '-') song = a;
+    else if (a == "--cache" && i + 1 < argc) cache = argv[++i];
+    else if (a[0] != '-') song = a, songs.push_back(a);
     else {
-      std::fprintf(stderr, "usage: orvanto_song SONG.mid [--seconds N] [--rate HZ] [--wav OUT.wav]\n");
+      std::fprintf(stderr,
+                   "usage: orvanto_song SONG.mid [--seconds N] [--rate HZ] [--wav OUT.wav]\n"
+                   "       orvanto_song --cache FOLDER SONG.mid... [--rate HZ]\n");
       return 2;
     }
   }
+  if (!cache.empty()) return RenderIntoCache(cache, songs, rate);
   plat::MidiSynth synth(kSoundFont, rate);
   if (song.empty() || !synth.Open("song", song)) {
     std::fprintf(stderr, "orvanto_song: no song to play\n");

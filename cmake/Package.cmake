@@ -1,7 +1,7 @@
 # The Debian package (`make package`, or `cpack -G DEB` in the build folder): the installed
 # layout of CMakeLists.txt under /usr, with the documents Debian wants in
 # /usr/share/doc/orvanto, a compressed manual page, and dependencies computed from the shared
-# libraries the program links, plus the soundfont and the fonts it opens by path.
+# libraries the program links, plus SDL_mixer, FluidSynth, the soundfont and the fonts it opens at run time.
 set(ORVANTO_MAINTAINER "The Orvanto team <orvanto@users.noreply.github.com>"
     CACHE STRING "The package's maintainer, as Debian writes it: Name <address>")
 
@@ -41,8 +41,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Opened by path at run time, so no shared library names them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont, fonts-lato, fonts-liberation2")
+# Opened at run time (SDL_mixer and FluidSynth through dlopen, the others by path), so no
+# shared library the program links names them; the versions are those of the first libraries
+# with every function the game looks up (FluidSynth's pinned presets came in 2.2).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libsdl2-mixer-2.0-0 (>= 2.0.4), libfluidsynth3 (>= 2.2.0), timgm6mb-soundfont, fonts-lato, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

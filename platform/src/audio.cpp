@@ -1,12 +1,14 @@
 // Sound through SDL_mixer: the front end's waves on one channel of their own, the game
 // screen's effect handles on the other channels, and MIDI songs behind MCI command strings,
-// rendered by our own synthesiser into the mixer's music stream.
+// rendered by our own synthesiser (or streamed from their renderings in the user's cache
+// folder) into the mixer's music stream.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -15,6 +17,7 @@
 #include "default_tone.h"
 #include "limiter.h"
 #include "midi_synth.h"
+#include "runtime_library.h"
 #include "platform/system.h"
 
 namespace plat {
@@ -29,45 +32,106 @@ constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 // in the sum.
 constexpr int kHeadroom = 2;
 
-// The device, shared by the three players; closed when the last one goes.
+// SDL_mixer, loaded at run time: it brings FluidSynth and some seventy libraries with it, which
+// a launch would otherwise load before main. It is loaded, and the device opened, when a sound
+// is first needed: after the first frame is on the screen.
+struct MixApi {
+  decltype(&::Mix_OpenAudio) OpenAudio;
+  decltype(&::Mix_CloseAudio) CloseAudio;
+  decltype(&::Mix_Quit) Quit;
+  decltype(&::Mix_QuerySpec) QuerySpec;
+  decltype(&::Mix_AllocateChannels) AllocateChannels;
+  decltype(&::Mix_ReserveChannels) ReserveChannels;
+  decltype(&::Mix_SetPostMix) SetPostMix;
+  decltype(&::Mix_HookMusic) HookMusic;
+  decltype(&::Mix_HaltChannel) HaltChannel;
+  decltype(&::Mix_HaltMusic) HaltMusic;
+  decltype(&::Mix_LoadWAV_RW) LoadWAV_RW;
+  decltype(&::Mix_FreeChunk) FreeChunk;
+  decltype(&::Mix_Volume) Volume;
+  decltype(&::Mix_PlayChannelTimed) PlayChannelTimed;
+  decltype(&::Mix_Playing) Playing;
+};
+
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+// $ORVANTO_SDL_MIXER names another library file.
+const MixApi* LoadMixer() {
+  RuntimeLibrary lib("ORVANTO_SDL_MIXER", kMixerLibrary, "sound");
+  static MixApi api;
+  lib.Get(api.OpenAudio, "Mix_OpenAudio");
+  lib.Get(api.CloseAudio, "Mix_CloseAudio");
+  lib.Get(api.Quit, "Mix_Quit");
+  lib.Get(api.QuerySpec, "Mix_QuerySpec");
+  lib.Get(api.AllocateChannels, "Mix_AllocateChannels");
+  lib.Get(api.ReserveChannels, "Mix_ReserveChannels");
+  lib.Get(api.SetPostMix, "Mix_SetPostMix");
+  lib.Get(api.HookMusic, "Mix_HookMusic");
+  lib.Get(api.HaltChannel, "Mix_HaltChannel");
+  lib.Get(api.HaltMusic, "Mix_HaltMusic");
+  lib.Get(api.LoadWAV_RW, "Mix_LoadWAV_RW");
+  lib.Get(api.FreeChunk, "Mix_FreeChunk");
+  lib.Get(api.Volume, "Mix_Volume");
+  lib.Get(api.PlayChannelTimed, "Mix_PlayChannelTimed");
+  lib.Get(api.Playing, "Mix_Playing");
+  return lib.Ok() ? &api : nullptr;
+}
+
+const MixApi* mixer = nullptr;  // once the device has been asked for; null when missing
+
+// The device, shared by the three players: opened when one of them first needs it, closed when
+// the last one goes.
 struct Device {
+  bool wanted = false;     // to be opened (false: silent, no device at all)
+  bool tried = false;      // the opening was attempted
   bool open = false;
   bool subsystem = false;  // SDL's audio is up, even when no device could be opened
   std::unique_ptr<Limiter> limiter;
   int scale = kHeadroom;  // the sources go into the sum at 1 / scale (1 without a limiter)
   ~Device() {
     if (open) {
-      Mix_SetPostMix(nullptr, nullptr);
-      Mix_HaltChannel(-1);
-      Mix_HaltMusic();
-      Mix_CloseAudio();
+      mixer->SetPostMix(nullptr, nullptr);
+      mixer->HaltChannel(-1);
+      mixer->HaltMusic();
+      mixer->CloseAudio();
     }
     if (!subsystem) return;
-    Mix_Quit();
+    mixer->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-};
-
-std::shared_ptr<Device> OpenDevice() {
-  auto d = std::make_shared<Device>();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return d;
-  d->subsystem = true;
-  // Without a device the game plays silent. SDL's audio stays up until the end all the same:
-  // taking it down waits for its device-watching thread, up to 0.1 s at start-up.
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return d;
-  Mix_AllocateChannels(kChannels);
-  Mix_ReserveChannels(1);
-  int rate = 0, channels = 0;
-  Uint16 format = 0;
-  if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_S16SYS && channels <= 8) {
-    d->limiter = std::make_unique<Limiter>(channels, rate, Limiter::kCeilingDb, double(kHeadroom));
-    Mix_SetPostMix(Limiter::PostMix, d->limiter.get());
-  } else {
-    d->scale = 1;
+  // Whether the device is open, opening it on the first call.
+  bool Ready() {
+    if (wanted && !tried) {
+      tried = true;
+      Open();
+      TimingMark("audio-opened");
+    }
+    return open;
   }
-  d->open = true;
-  return d;
-}
+
+ private:
+  void Open() {
+    static const MixApi* const api = LoadMixer();
+    mixer = api;
+    if (!mixer) return;  // no SDL_mixer: the game plays silent
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    subsystem = true;
+    // Without a device the game plays silent. SDL's audio stays up until the end all the same:
+    // taking it down waits for its device-watching thread, up to 0.1 s at start-up.
+    if (mixer->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;
+    mixer->AllocateChannels(kChannels);
+    mixer->ReserveChannels(1);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (mixer->QuerySpec(&rate, &format, &channels) && format == AUDIO_S16SYS && channels <= 8) {
+      limiter = std::make_unique<Limiter>(channels, rate, Limiter::kCeilingDb, double(kHeadroom));
+      mixer->SetPostMix(Limiter::PostMix, limiter.get());
+    } else {
+      scale = 1;
+    }
+    open = true;
+  }
+};
 
 using Chunk = std::shared_ptr<Mix_Chunk>;
 
@@ -76,31 +140,32 @@ Chunk LoadChunk(const std::string& path) {
   // a sound it knows.
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
   if (!file) return Chunk();
-  Mix_Chunk* c = Mix_LoadWAV_RW(file, 0);
+  Mix_Chunk* c = mixer->LoadWAV_RW(file, 0);
   SDL_RWclose(file);
   if (!c) return Chunk();
   // The conversion to the device's format leaves the samples in a buffer sized for its widest
   // step, twice or more what they need: keep them alone.
   if (c->allocated && c->alen > 0)
     if (auto* tight = static_cast<Uint8*>(SDL_realloc(c->abuf, c->alen))) c->abuf = tight;
-  return Chunk(c, Mix_FreeChunk);
+  return Chunk(c, mixer->FreeChunk);
 }
 
 class Waves : public WavePlayer {
  public:
-  explicit Waves(std::shared_ptr<Device> d) : dev_(std::move(d)) {
-    if (!dev_->open) return;
-    const std::vector<uint8_t> wave = DefaultToneWave();
-    if (Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), int(wave.size())), 1))
-      tone_ = Chunk(c, Mix_FreeChunk);
-  }
+  explicit Waves(std::shared_ptr<Device> d) : dev_(std::move(d)) {}
   ~Waves() override {
-    if (dev_->open) Mix_HaltChannel(0);
+    if (dev_->open) mixer->HaltChannel(0);
   }
   void Play(const std::string& path, bool async) override {
-    if (!dev_->open) return;
+    if (!dev_->Ready()) return;
+    if (!toneMade_) {
+      toneMade_ = true;
+      const std::vector<uint8_t> wave = DefaultToneWave();
+      if (Mix_Chunk* c = mixer->LoadWAV_RW(SDL_RWFromConstMem(wave.data(), int(wave.size())), 1))
+        tone_ = Chunk(c, mixer->FreeChunk);
+    }
     // A newer wave cuts the one that plays, also when the new one cannot be read.
-    Mix_HaltChannel(0);
+    mixer->HaltChannel(0);
     auto it = cache_.find(path);
     if (it == cache_.end()) {
       if (cache_.size() > 64) cache_.clear();
@@ -109,16 +174,17 @@ class Waves : public WavePlayer {
     // A wave that cannot be played sounds the default tone instead, as a desktop does.
     Mix_Chunk* chunk = it->second ? it->second.get() : tone_.get();
     if (!chunk) return;
-    Mix_Volume(0, MIX_MAX_VOLUME / dev_->scale);
-    if (Mix_PlayChannel(0, chunk, 0) < 0) return;
+    mixer->Volume(0, MIX_MAX_VOLUME / dev_->scale);
+    if (mixer->PlayChannelTimed(0, chunk, 0, -1) < 0) return;
     if (!async)
-      while (Mix_Playing(0)) SDL_Delay(5);
+      while (mixer->Playing(0)) SDL_Delay(5);
   }
 
  private:
   std::shared_ptr<Device> dev_;
   std::unordered_map<std::string, Chunk> cache_;
   Chunk tone_;
+  bool toneMade_ = false;
 };
 
 class Effects : public SoundComponent {
@@ -126,13 +192,13 @@ class Effects : public SoundComponent {
   explicit Effects(std::shared_ptr<Device> d) : dev_(std::move(d)) {}
   ~Effects() override {
     if (dev_->open)
-      for (int ch = 1; ch < kChannels; ++ch) Mix_HaltChannel(ch);
+      for (int ch = 1; ch < kChannels; ++ch) mixer->HaltChannel(ch);
     handles_.clear();
   }
   void SetWindow(int32_t) override {}
-  int32_t Init() override { return dev_->open ? 1 : 0; }
+  int32_t Init() override { return dev_->Ready() ? 1 : 0; }
   int32_t Load(const std::string& path) override {
-    if (!dev_->open) return 0;
+    if (!dev_->Ready()) return 0;
     Chunk c = LoadChunk(path);
     if (!c) return 0;
     handles_[next_] = {c, 100};
@@ -156,17 +222,17 @@ class Effects : public SoundComponent {
     // A handle that still sounds is left to sound: asked for again every frame (a ufo's touch,
     // a scrape along a wall) it goes on as one voice instead of piling up copies of itself.
     // Duplicated handles are voices of their own.
-    if (const int was = it->second.channel; was > 0 && owner_[was] == handle && Mix_Playing(was)) return;
+    if (const int was = it->second.channel; was > 0 && owner_[was] == handle && mixer->Playing(was)) return;
     // A free channel if there is one, else the next in turn (the oldest sound is cut).
     int ch = -1;
     for (int i = 1; i < kChannels && ch < 0; ++i)
-      if (!Mix_Playing(i)) ch = i;
+      if (!mixer->Playing(i)) ch = i;
     if (ch < 0) {
       ch = 1 + (turn_++ % (kChannels - 1));
-      Mix_HaltChannel(ch);
+      mixer->HaltChannel(ch);
     }
-    Mix_Volume(ch, std::max(1, (it->second.volume * MIX_MAX_VOLUME / dev_->scale + 50) / 100));
-    if (Mix_PlayChannel(ch, it->second.chunk.get(), 0) < 0) return;
+    mixer->Volume(ch, std::max(1, (it->second.volume * MIX_MAX_VOLUME / dev_->scale + 50) / 100));
+    if (mixer->PlayChannelTimed(ch, it->second.chunk.get(), 0, -1) < 0) return;
     owner_[ch] = handle;
     it->second.channel = ch;
   }
@@ -190,11 +256,9 @@ class Effects : public SoundComponent {
 // "audio-lateness CALLS BUFFER-MS P99-MS MAX-MS LATE-CALLS".
 class CallbackLateness {
  public:
-  CallbackLateness() {
+  void Start(int rate) {
     if (!TimingOn()) return;
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels)) rate_ = rate;
+    rate_ = rate;
     late_.reserve(kMost);
   }
   void Call(int frames) {  // on the device's thread
@@ -227,21 +291,16 @@ class CallbackLateness {
 
 class Music : public Mci {
  public:
-  explicit Music(std::shared_ptr<Device> d) : dev_(std::move(d)) {
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    if (!dev_->open || !Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) return;
-    synth_ = std::make_unique<MidiSynth>(kSoundFont, rate);
-    channels_ = channels;
-    Mix_HookMusic(&Music::Pull, this);
-  }
+  explicit Music(std::shared_ptr<Device> d) : dev_(std::move(d)) {}
   ~Music() override {
-    if (synth_) Mix_HookMusic(nullptr, nullptr);  // waits for a callback that runs
+    if (synth_) mixer->HookMusic(nullptr, nullptr);  // waits for a callback that runs
     lateness_.Report();
   }
   void SendString(const std::string& command) override {
     auto c = ParseMciCommand(command);
-    if (!c || !synth_) return;
+    if (!c) return;
+    if (c->verb == "open" || c->verb == "play") Start();  // (stopping or closing needs no device)
+    if (!synth_) return;
     if (c->verb == "open") synth_->Open(c->alias, c->path);
     else if (c->verb == "play") synth_->Play(c->alias);
     else if (c->verb == "stop") synth_->Stop(c->alias);
@@ -249,25 +308,40 @@ class Music : public Mci {
   }
 
  private:
+  void Start() {
+    if (started_) return;
+    started_ = true;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!dev_->Ready() || !mixer->QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) return;
+    synth_ = std::make_unique<MidiSynth>(kSoundFont, rate, SongCacheFolder());
+    channels_ = channels;
+    lateness_.Start(rate);
+    mixer->HookMusic(&Music::Pull, this);
+  }
   static void Pull(void* self, Uint8* stream, int len) {
     auto* m = static_cast<Music*>(self);
     auto* samples = reinterpret_cast<int16_t*>(stream);
     const int n = len / int(sizeof(int16_t));
     m->lateness_.Call(n / m->channels_);
     m->synth_->Render(samples, n / m->channels_, m->channels_);
-    if (const int scale = m->dev_->scale; scale > 1)
+    if (const int scale = m->dev_->scale; scale == kHeadroom)  // (a constant divisor: no division)
+      for (int i = 0; i < n; ++i) samples[i] = int16_t(samples[i] / kHeadroom);
+    else if (scale > 1)
       for (int i = 0; i < n; ++i) samples[i] = int16_t(samples[i] / scale);
   }
   std::shared_ptr<Device> dev_;
   std::unique_ptr<MidiSynth> synth_;
   int channels_ = 2;
+  bool started_ = false;
   CallbackLateness lateness_;
 };
 
 }  // namespace
 
 Audio MakeAudio(bool silent) {
-  auto dev = silent ? std::make_shared<Device>() : OpenDevice();
+  auto dev = std::make_shared<Device>();
+  dev->wanted = !silent;
   Audio a;
   a.waves = std::make_unique<Waves>(dev);
   a.effects = std::make_unique<Effects>(dev);

@@ -17,7 +17,8 @@ Limiter::Limiter(int channels, double rate, double ceilingDb, double makeup)
       delay_(size_t(kLookahead) * channels_, 0),
       need_(kLookahead, 1.0),
       smooth_(kLookahead, 1.0),
-      smoothSum_(kLookahead) {
+      smoothSum_(kLookahead),
+      wholeMakeup_(makeup == std::floor(makeup) && makeup >= 1 && makeup <= 64 ? int(makeup) : 0) {
   const char* v = std::getenv("ORVANTO_MIX_LOG");
   log_ = v && *v && std::strcmp(v, "0") != 0;
 }
@@ -38,14 +39,37 @@ void Limiter::Run(int16_t* samples, int frames) {
     int in = 0;
     for (int c = 0; c < channels_; ++c) in = std::max(in, std::abs(int(frame[c])));
     const double peak = in * makeup_;
-    need_[at_] = peak > ceiling_ ? ceiling_ / peak : 1.0;
+    // Mostly the mix is quiet: no frame of the look-ahead needs a lower gain, none of the
+    // gains that are averaged is below full, and this frame needs none either. Then the frame
+    // goes out at the full make-up, as the steps below would give it.
+    if (reducing_ == 0 && softened_ == 0 && held_ == 1.0 && wholeMakeup_ > 0 && smoothSum_ / kLookahead >= 1.0 &&
+        peak <= ceiling_) {
+      clipped_ += in >= 32767;
+      int16_t* old = &delay_[size_t((at_ + 1) % kLookahead) * channels_];
+      int16_t* slot = &delay_[size_t(at_) * channels_];
+      for (int c = 0; c < channels_; ++c) {
+        const int16_t o = c < 8 ? int16_t(std::clamp(old[c] * wholeMakeup_, -32768, 32767)) : frame[c];
+        slot[c] = frame[c];
+        frame[c] = o;
+      }
+      at_ = (at_ + 1) % kLookahead;
+      ++seen_;
+      limiting_ = false;
+      continue;
+    }
+    const double need = peak > ceiling_ ? ceiling_ / peak : 1.0;
+    reducing_ += int(need < 1.0) - int(need_[at_] < 1.0);
+    need_[at_] = need;
     clipped_ += in >= 32767;
     // The smallest gain any frame in the look-ahead needs, let go of slowly once passed; its
     // average over the look-ahead reaches that gain by the time the loud frame comes out.
-    const double lowest = *std::min_element(need_.begin(), need_.end());
+    // (Mostly no frame of the look-ahead needs any: then nothing is searched.)
+    const double lowest = reducing_ > 0 ? *std::min_element(need_.begin(), need_.end()) : 1.0;
     held_ = std::min(lowest, 1.0 - (1.0 - held_) * release_);
     smoothSum_ += held_ - smooth_[at_];
+    softened_ += int(held_ < 1.0) - int(smooth_[at_] < 1.0);
     smooth_[at_] = held_;
+    if (softened_ == 0) smoothSum_ = kLookahead;  // every gain is full again: no rounding left over
     const double level = std::min(1.0, smoothSum_ / kLookahead);
     const double gain = level * makeup_;
     // Out goes the oldest frame of the delay, and the new one takes its place.
@@ -53,7 +77,11 @@ void Limiter::Run(int16_t* samples, int frames) {
     int16_t* slot = &delay_[size_t(at_) * channels_];
     int16_t out[8];
     const int n = std::min(channels_, 8);
-    for (int c = 0; c < n; ++c) out[c] = int16_t(std::clamp(std::lround(old[c] * gain), -32768L, 32767L));
+    if (level == 1.0 && wholeMakeup_ > 0) {  // the same as rounding, without it
+      for (int c = 0; c < n; ++c) out[c] = int16_t(std::clamp(old[c] * wholeMakeup_, -32768, 32767));
+    } else {
+      for (int c = 0; c < n; ++c) out[c] = int16_t(std::clamp(std::lround(old[c] * gain), -32768L, 32767L));
+    }
     std::memcpy(slot, frame, sizeof(int16_t) * channels_);
     std::memcpy(frame, out, sizeof(int16_t) * n);
     at_ = (at_ + 1) % kLookahead;

@@ -36,6 +36,9 @@ class Limiter {
   std::vector<double> need_;     // the gain each of those frames needs, same ring
   std::vector<double> smooth_;   // the released gains the output is averaged from, a ring
   double smoothSum_ = 0, held_ = 1, deepest_ = 1;
+  int wholeMakeup_;   // the make-up as a whole number, 0 when it is none
+  int reducing_ = 0;  // frames in the look-ahead that need their gain lowered
+  int softened_ = 0;  // gains in smooth_ under full
   int at_ = 0;
   long seen_ = 0, limited_ = 0, clipped_ = 0, engagements_ = 0;
   bool log_ = false;

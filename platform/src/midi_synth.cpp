@@ -1,12 +1,16 @@
 #include "midi_synth.h"
 
-#include <fluidsynth.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+
+#include "fluid_api.h"
 
 namespace plat {
 
@@ -15,6 +19,15 @@ namespace {
 constexpr int kPolyphony = 64;
 constexpr size_t kMaxSongBytes = size_t(4) << 20;  // a larger file is no song of ours
 constexpr int kBlock = 256;                         // frames synthesised at a time
+constexpr int kHalfTaps = 8;                        // the doubling filter's taps on each side
+// A rendering into the cache: the frames made at a time, and the longest song rendered (a
+// longer one is always synthesised live).
+constexpr int kRenderFrames = 1024;
+constexpr int kMostSeconds = 15 * 60;
+constexpr int kMostTailSeconds = 30;  // after the last event, for the notes and echoes to end
+// A song played from its rendering has no notes to release when it is stopped: it fades out
+// in about the time the instruments' own release takes, and back in when it goes on.
+constexpr double kFadeOutSeconds = 0.12, kFadeInSeconds = 0.01;
 // Doubling the rate: every other output sample is the synthesised one, the ones between are
 // interpolated by a Kaiser-windowed sinc (beta 7): flat to 9 kHz within 0.2 dB, images
 // above 13 kHz at least 31 dB down. The soundfont's samples are mostly of 22 kHz and below,
@@ -75,189 +88,404 @@ std::vector<int> SongPrograms(const std::vector<char>& bytes) {
   return found;
 }
 
-MidiSynth::MidiSynth(std::string soundFont, int sampleRate)
-    : soundFont_(std::move(soundFont)), rate_(sampleRate), half_(sampleRate >= 44100) {}
+
+// One FluidSynth with the soundfont, playing one song at a time into 16-bit stereo at the
+// device's rate. The live synthesiser and each rendering into the cache are one of these, so
+// that they give the same samples.
+class SongEngine {
+ public:
+  // Null when the soundfont cannot be read.
+  static std::unique_ptr<SongEngine> Make(const FluidApi& f, const std::string& soundFont, int rate) {
+    auto e = std::unique_ptr<SongEngine>(new SongEngine(f, rate));
+    fluid_settings_t* s = f.new_settings();
+    if (!s) return nullptr;
+    e->settings_ = s;
+    // Reverb and chorus stay: at half the rate they cost a tenth of the rendering, and the
+    // chorus gives the songs their width. Our own lock guards the synthesiser, so it needs
+    // none of its own.
+    f.settings_setint(s, "synth.polyphony", kPolyphony);
+    f.settings_setint(s, "synth.threadsafe-api", 0);
+    // Half the device's rate costs half the voices' work; see kHalfBand for what it keeps.
+    f.settings_setnum(s, "synth.sample-rate", e->half_ ? rate / 2.0 : double(rate));
+    f.settings_setnum(s, "synth.gain", double(kMusicSynthGain));
+    f.settings_setstr(s, "player.timing-source", "sample");
+    // Only the samples of the instruments in use are read (a song uses a tenth of the
+    // soundfont's 5.7 MB); Pin reads a song's before it plays.
+    f.settings_setint(s, "synth.dynamic-sample-loading", 1);
+    e->synth_ = f.new_synth(s);
+    if (!e->synth_) return nullptr;
+    e->soundFontId_ = f.sfload(e->synth_, soundFont.c_str(), 1);
+    if (e->soundFontId_ == FLUID_FAILED) return nullptr;
+    return e;
+  }
+  ~SongEngine() {
+    Drop();
+    if (synth_) f_.delete_synth(synth_);
+    if (settings_) f_.delete_settings(settings_);
+  }
+
+  // A fresh player at the song's start; programs, controllers and the doubling filter of the
+  // last song go.
+  void Start(const std::vector<char>& bytes) {
+    fresh_ = starts_++ == 0;
+    Drop();
+    f_.system_reset(synth_);
+    Pin(bytes);
+    out_.clear();
+    outPos_ = 0;
+    std::fill(&history_[0][0], &history_[0][0] + 2 * 2 * kHalfTaps, 0.0f);
+    player_ = f_.new_player(synth_);
+    if (!player_) return;
+    if (f_.player_add_mem(player_, bytes.data(), bytes.size()) != FLUID_OK) {
+      Drop();
+      return;
+    }
+    f_.player_play(player_);
+  }
+  void Pause() {
+    f_.player_stop(player_);
+    f_.all_notes_off(synth_, -1);
+  }
+  void Resume() { f_.player_play(player_); }
+  // The song goes, and every note with it at once.
+  void Drop() {
+    if (player_) {
+      f_.player_stop(player_);
+      f_.delete_player(player_);
+      player_ = nullptr;
+    }
+    if (synth_) f_.all_sounds_off(synth_, -1);
+  }
+  bool HasPlayer() const { return player_ != nullptr; }
+  // The song started last is the first of this synthesiser: the echoes and the chorus's
+  // swing of an earlier song (which a reset leaves) are not in it, as in a rendering.
+  bool Fresh() const { return fresh_; }
+  bool Playing() const { return player_ && f_.player_status(player_) == FLUID_PLAYER_PLAYING; }
+  // No note sounds and nothing synthesised waits to be handed out.
+  bool Resting() const { return f_.active_voice_count(synth_) == 0 && outPos_ >= out_.size(); }
+
+  void Render(int16_t* stereo, int frames) {
+    auto s16 = [](float v) { return int16_t(std::lrint(std::clamp(v * 32767.0f, -32768.0f, 32767.0f))); };
+    for (int i = 0; i < frames; ++i) {
+      if (outPos_ >= out_.size()) Synthesise();
+      stereo[2 * i] = s16(out_[outPos_]);
+      stereo[2 * i + 1] = s16(out_[outPos_ + 1]);
+      outPos_ += 2;
+    }
+  }
+
+ private:
+  SongEngine(const FluidApi& f, int rate) : f_(f), half_(rate >= 44100) {}
+
+  // The samples of an instrument are read when a channel first selects it, and let go when no
+  // channel holds it: the song's instruments are held (pinned) from here, on the thread that
+  // starts the song, rather than read in the middle of rendering, where reading the file could
+  // make the device wait. The last song's instruments are let go.
+  void Pin(const std::vector<char>& bytes) {
+    std::vector<int> programs = SongPrograms(bytes);
+    for (int p : programs) f_.pin_preset(synth_, soundFontId_, p / 128, p % 128);
+    for (int p : pinned_)
+      if (std::find(programs.begin(), programs.end(), p) == programs.end())
+        f_.unpin_preset(synth_, soundFontId_, p / 128, p % 128);
+    pinned_ = std::move(programs);
+  }
+
+  // One block into out_, interleaved stereo at the device rate.
+  void Synthesise() {
+    left_.resize(kBlock);
+    right_.resize(kBlock);
+    f_.write_float(synth_, kBlock, left_.data(), 0, 1, right_.data(), 0, 1);
+    out_.clear();
+    outPos_ = 0;
+    if (!half_) {
+      for (int i = 0; i < kBlock; ++i) {
+        out_.push_back(left_[size_t(i)]);
+        out_.push_back(right_[size_t(i)]);
+      }
+      return;
+    }
+    // history_ holds the last 2 * kHalfTaps samples; the output runs kHalfTaps samples behind.
+    const float* in[2] = {left_.data(), right_.data()};
+    out_.resize(size_t(kBlock) * 4);
+    for (int side = 0; side < 2; ++side) {
+      float* h = history_[side];
+      for (int i = 0; i < kBlock; ++i) {
+        std::copy(h + 1, h + 2 * kHalfTaps, h);
+        h[2 * kHalfTaps - 1] = in[side][i];
+        float between = 0;
+        for (int k = 0; k < kHalfTaps; ++k) between += kHalfBand[k] * (h[kHalfTaps - 1 - k] + h[kHalfTaps + k]);
+        out_[size_t(i) * 4 + size_t(side)] = h[kHalfTaps - 1];
+        out_[size_t(i) * 4 + 2 + size_t(side)] = between;
+      }
+    }
+  }
+
+  const FluidApi& f_;
+  const bool half_;  // synthesised at half the device's rate
+  fluid_settings_t* settings_ = nullptr;
+  fluid_synth_t* synth_ = nullptr;
+  fluid_player_t* player_ = nullptr;
+  int soundFontId_ = -1;
+  int starts_ = 0;
+  bool fresh_ = false;
+  std::vector<int> pinned_;  // the instruments held, as SongPrograms gives them
+  std::vector<float> left_, right_;
+  std::vector<float> out_;   // interleaved stereo at the device rate, not yet handed out
+  size_t outPos_ = 0;
+  float history_[2][2 * kHalfTaps] = {};  // the last half-rate samples, per side
+};
+
+std::string MidiSynth::SynthesisSettings() {
+  std::string s = std::string("fluidsynth ") + FLUIDSYNTH_VERSION + " polyphony " + std::to_string(kPolyphony) +
+                  " gain " + std::to_string(kMusicSynthGain) + " reverb chorus dynamic-loading block " +
+                  std::to_string(kBlock) + " half-band";
+  for (float c : kHalfBand) s += " " + std::to_string(c);
+  return s;
+}
+
+MidiSynth::MidiSynth(std::string soundFont, int sampleRate, std::string cacheFolder)
+    : soundFont_(std::move(soundFont)), cacheFolder_(std::move(cacheFolder)), rate_(sampleRate) {}
 
 MidiSynth::~MidiSynth() {
+  quit_ = true;
+  if (renderer_.joinable()) renderer_.join();
   if (loader_.joinable()) loader_.join();
   std::lock_guard<std::mutex> lock(m_);
-  DropPlayer();
-  if (synth_) delete_fluid_synth(synth_);
-  if (settings_) delete_fluid_settings(settings_);
+  live_.reset();
 }
 
 bool MidiSynth::Open(const std::string& alias, const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
-  std::vector<char> bytes;
-  bytes.reserve(64 << 10);
+  Song song;
+  song.bytes.reserve(64 << 10);
   char buf[16384];
   while (f.read(buf, sizeof buf) || f.gcount() > 0) {
-    bytes.insert(bytes.end(), buf, buf + f.gcount());
-    if (bytes.size() > kMaxSongBytes) return false;
+    song.bytes.insert(song.bytes.end(), buf, buf + f.gcount());
+    if (song.bytes.size() > kMaxSongBytes) return false;
   }
-  if (bytes.size() < 14 || std::string(bytes.data(), 4) != "MThd") return false;
+  if (song.bytes.size() < 14 || std::string(song.bytes.data(), 4) != "MThd") return false;
+  if (!cacheFolder_.empty()) {
+    song.key = SongKey(song.bytes, soundFont_, SynthesisSettings(), rate_);
+    song.path = SongCachePath(cacheFolder_, path, song.key);
+  }
   std::lock_guard<std::mutex> lock(m_);
-  return songs_.emplace(alias, std::move(bytes)).second;
+  return songs_.emplace(alias, std::move(song)).second;
 }
 
 void MidiSynth::Play(const std::string& alias) {
+  std::unique_ptr<SongEngine> retired;  // let go after the lock
   std::lock_guard<std::mutex> lock(m_);
-  if (!songs_.count(alias)) return;
+  auto it = songs_.find(alias);
+  if (it == songs_.end()) return;
   if (current_ == alias && paused_) {
     paused_ = false;
-    if (player_) fluid_player_play(player_);
+    if (streaming_) {
+      pos_ = stopAt_;
+      fadeOut_ = 0;
+      fadeIn_ = int(kFadeInSeconds * rate_);
+    } else if (live_ && live_->HasPlayer()) {
+      live_->Resume();
+    }
     return;  // (not loaded yet: the song starts when the soundfont is in)
   }
-  if (current_ == alias && player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING) return;
+  if (current_ == alias && (streaming_ ? pos_ < stream_.EndFrame() : live_ && live_->Playing())) return;
   current_ = alias;
   paused_ = false;
+  Song& song = it->second;
+  streaming_ = false;
+  if (!song.path.empty() && stream_.Open(song.path, song.key, rate_)) {
+    streaming_ = true;
+    pos_ = 0;
+    fadeIn_ = fadeOut_ = 0;
+    if (live_) {
+      retired = std::move(live_);
+      loaded_ = false;
+    }
+    return;
+  }
+  stream_.Close();
   if (loaded_) {
-    StartCurrent();
+    StartLive();
   } else if (!loading_) {
     loading_ = true;
+    if (loader_.joinable()) loader_.join();  // a loading that has ended
     loader_ = std::thread([this] { Load(); });
+  }
+  if (!song.path.empty() && !song.tried) {
+    song.tried = true;
+    jobs_.push_back({alias, song.path, song.key, song.bytes});
+    if (!rendering_) {
+      rendering_ = true;
+      if (renderer_.joinable()) renderer_.join();  // one that has ended
+      renderer_ = std::thread([this] { Renderings(); });
+    }
   }
 }
 
 void MidiSynth::Stop(const std::string& alias) {
   std::lock_guard<std::mutex> lock(m_);
   if (current_ != alias || paused_) return;
-  if (player_ && fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING) return;  // finished
-  paused_ = true;
-  if (player_) {
-    fluid_player_stop(player_);
-    fluid_synth_all_notes_off(synth_, -1);
+  if (streaming_) {
+    if (pos_ >= stream_.EndFrame()) return;  // finished
+    paused_ = true;
+    stopAt_ = pos_;
+    fadeOut_ = int(kFadeOutSeconds * rate_);
+    fadeIn_ = 0;
+    return;
   }
+  if (live_ && live_->HasPlayer() && !live_->Playing()) return;  // finished
+  paused_ = true;
+  liveUnbroken_ = false;
+  if (live_ && live_->HasPlayer()) live_->Pause();
 }
 
 void MidiSynth::Close(const std::string& alias) {
   std::lock_guard<std::mutex> lock(m_);
   if (!songs_.erase(alias)) return;
   if (current_ == alias) {
-    DropPlayer();
-    if (synth_) fluid_synth_all_sounds_off(synth_, -1);
+    if (live_) live_->Drop();
+    stream_.Close();
+    streaming_ = false;
     current_.clear();
     paused_ = false;
   }
 }
 
 void MidiSynth::Load() {
-  fluid_settings_t* s = new_fluid_settings();
-  // Reverb and chorus stay: at half the rate they cost a tenth of the rendering, and the
-  // chorus gives the songs their width. Our own lock guards the synthesiser, so it needs
-  // none of its own.
-  fluid_settings_setint(s, "synth.polyphony", kPolyphony);
-  fluid_settings_setint(s, "synth.threadsafe-api", 0);
-  // Half the device's rate costs half the voices' work; see kHalfBand for what it keeps.
-  fluid_settings_setnum(s, "synth.sample-rate", half_ ? rate_ / 2.0 : double(rate_));
-  fluid_settings_setnum(s, "synth.gain", double(kMusicSynthGain));
-  fluid_settings_setstr(s, "player.timing-source", "sample");
-  // Only the samples of the instruments in use are read (a song uses a tenth of the
-  // soundfont's 5.7 MB); Pin reads a song's before it plays.
-  fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
-  fluid_synth_t* synth = new_fluid_synth(s);
-  int id = synth ? fluid_synth_sfload(synth, soundFont_.c_str(), 1) : FLUID_FAILED;
-  if (synth && id == FLUID_FAILED) {
-    delete_fluid_synth(synth);
-    synth = nullptr;
-  }
+  const FluidApi* f = Fluid();
+  std::unique_ptr<SongEngine> engine = f ? SongEngine::Make(*f, soundFont_, rate_) : nullptr;
   std::lock_guard<std::mutex> lock(m_);
-  settings_ = s;
-  synth_ = synth;
-  soundFontId_ = id;
+  live_ = std::move(engine);
   loaded_ = true;
-  if (synth_ && !current_.empty() && songs_.count(current_)) {
-    StartCurrent();
-    if (paused_) fluid_player_stop(player_);
+  loading_ = false;
+  if (live_ && !streaming_ && !current_.empty() && songs_.count(current_)) {
+    StartLive();
+    if (paused_) {
+      live_->Pause();
+      liveUnbroken_ = false;
+    }
   }
   ready_.notify_all();
 }
 
-void MidiSynth::StartCurrent() {
-  DropPlayer();
-  if (!synth_) return;
-  fluid_synth_all_sounds_off(synth_, -1);
-  fluid_synth_system_reset(synth_);  // programs and controllers of the last song go too
-  Pin();
-  const std::vector<char>& bytes = songs_[current_];
-  player_ = new_fluid_player(synth_);
-  if (!player_) return;
-  if (fluid_player_add_mem(player_, bytes.data(), bytes.size()) != FLUID_OK) {
-    DropPlayer();
-    return;
-  }
-  fluid_player_play(player_);
+void MidiSynth::StartLive() {
+  if (!live_) return;
+  live_->Start(songs_[current_].bytes);
+  liveFrames_ = 0;
+  liveUnbroken_ = live_->Fresh();
 }
 
-// The samples of an instrument are read when a channel first selects it, and let go when no
-// channel holds it: the song's instruments are held (pinned) from here, on the thread that
-// plays the song, rather than read in the middle of rendering, where reading the file could
-// make the device wait. The last song's instruments are let go.
-void MidiSynth::Pin() {
-  std::vector<int> programs = SongPrograms(songs_[current_]);
-  for (int p : programs) fluid_synth_pin_preset(synth_, soundFontId_, p / 128, p % 128);
-  for (int p : pinned_)
-    if (std::find(programs.begin(), programs.end(), p) == programs.end())
-      fluid_synth_unpin_preset(synth_, soundFontId_, p / 128, p % 128);
-  pinned_ = std::move(programs);
-}
-
-void MidiSynth::DropPlayer() {
-  if (!player_) return;
-  fluid_player_stop(player_);
-  delete_fluid_player(player_);
-  player_ = nullptr;
-}
-
-void MidiSynth::Synthesise() {
-  left_.resize(kBlock);
-  right_.resize(kBlock);
-  fluid_synth_write_float(synth_, kBlock, left_.data(), 0, 1, right_.data(), 0, 1);
-  out_.clear();
-  outPos_ = 0;
-  if (!half_) {
-    for (int i = 0; i < kBlock; ++i) {
-      out_.push_back(left_[size_t(i)]);
-      out_.push_back(right_[size_t(i)]);
+void MidiSynth::Renderings() {
+  // Behind the game and the sound device: the rendering only has to be done before the
+  // song's next play.
+  setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+  for (;;) {
+    Job job;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      if (jobs_.empty() || quit_) {
+        rendering_ = false;
+        rendered_.notify_all();
+        return;
+      }
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
     }
+    const bool done = RenderInto(job);
+    std::unique_ptr<SongEngine> retired;  // let go after the lock
+    std::lock_guard<std::mutex> lock(m_);
+    // The song that plays live from its start takes its rendering from the same frame on.
+    auto it = songs_.find(job.alias);
+    if (done && it != songs_.end() && it->second.key == job.key && current_ == job.alias && !streaming_ &&
+        !paused_ && liveUnbroken_ && live_ && stream_.Open(job.cachePath, job.key, rate_)) {
+      streaming_ = true;
+      pos_ = liveFrames_;
+      fadeIn_ = fadeOut_ = 0;
+      retired = std::move(live_);
+      loaded_ = false;
+    }
+  }
+}
+
+bool MidiSynth::RenderInto(const Job& job) {
+  const FluidApi* f = Fluid();
+  if (!f) return false;
+  std::unique_ptr<SongEngine> engine = SongEngine::Make(*f, soundFont_, rate_);
+  if (!engine) return false;
+  SongWriter out(job.cachePath, job.key, rate_);
+  if (!out.Ok()) return false;
+  engine->Start(job.bytes);
+  std::vector<int16_t> block(2 * kRenderFrames);
+  int64_t frames = 0, end = -1;
+  while (!quit_) {
+    engine->Render(block.data(), kRenderFrames);
+    const bool silent = std::all_of(block.begin(), block.end(), [](int16_t v) { return v == 0; });
+    // Past the song's end, the rendering ends with the last sound; the device's silence
+    // after it is the same as the synthesiser's.
+    if (end >= 0 && silent && engine->Resting()) return out.Finish(end);
+    if (end >= 0 && frames - end > int64_t(kMostTailSeconds) * rate_) return out.Finish(end);
+    if (frames > int64_t(kMostSeconds) * rate_ || !out.Add(block.data(), kRenderFrames)) return false;
+    frames += kRenderFrames;
+    if (end < 0 && !engine->Playing()) end = frames;
+  }
+  return false;
+}
+
+void MidiSynth::StreamInto(int16_t* stereo, int frames) {
+  if (paused_ && fadeOut_ <= 0) {
+    std::fill(stereo, stereo + 2 * frames, int16_t(0));
     return;
   }
-  // history_ holds the last 2 * kHalfTaps samples; the output runs kHalfTaps samples behind.
-  const float* in[2] = {left_.data(), right_.data()};
-  out_.resize(size_t(kBlock) * 4);
-  for (int side = 0; side < 2; ++side) {
-    float* h = history_[side];
-    for (int i = 0; i < kBlock; ++i) {
-      std::copy(h + 1, h + 2 * kHalfTaps, h);
-      h[2 * kHalfTaps - 1] = in[side][i];
-      float between = 0;
-      for (int k = 0; k < kHalfTaps; ++k) between += kHalfBand[k] * (h[kHalfTaps - 1 - k] + h[kHalfTaps + k]);
-      out_[size_t(i) * 4 + size_t(side)] = h[kHalfTaps - 1];
-      out_[size_t(i) * 4 + 2 + size_t(side)] = between;
+  stream_.Read(pos_, stereo, frames);
+  pos_ += frames;
+  if (paused_) {  // fading out after "stop"
+    const int total = int(kFadeOutSeconds * rate_);
+    for (int i = 0; i < frames; ++i, --fadeOut_) {
+      const float g = fadeOut_ > 0 ? float(fadeOut_) / float(total) : 0.0f;
+      stereo[2 * i] = int16_t(std::lrint(stereo[2 * i] * g * g));
+      stereo[2 * i + 1] = int16_t(std::lrint(stereo[2 * i + 1] * g * g));
+    }
+    fadeOut_ = std::max(fadeOut_, 0);
+  } else if (fadeIn_ > 0) {
+    const int total = int(kFadeInSeconds * rate_);
+    for (int i = 0; i < frames && fadeIn_ > 0; ++i, --fadeIn_) {
+      const float g = 1.0f - float(fadeIn_) / float(total);
+      stereo[2 * i] = int16_t(std::lrint(stereo[2 * i] * g));
+      stereo[2 * i + 1] = int16_t(std::lrint(stereo[2 * i + 1] * g));
     }
   }
 }
 
 void MidiSynth::Render(int16_t* out, int frames, int channels) {
   std::lock_guard<std::mutex> lock(m_);
-  const size_t n = size_t(std::max(frames, 0)) * size_t(channels);
-  // Released notes die away after a stop; after that the synthesiser rests.
-  if (!synth_ || ((!player_ || paused_) && fluid_synth_get_active_voice_count(synth_) == 0 && outPos_ >= out_.size())) {
+  frames = std::max(frames, 0);
+  const size_t n = size_t(frames) * size_t(channels);
+  // Stereo goes straight into `out`; other layouts through block_.
+  int16_t* stereo = out;
+  if (channels != 2) {
+    block_.resize(size_t(frames) * 2);
+    stereo = block_.data();
+  }
+  if (streaming_) {
+    StreamInto(stereo, frames);
+  } else if (!live_ || ((!live_->HasPlayer() || paused_) && live_->Resting())) {
+    // Released notes die away after a stop; after that the synthesiser rests.
     std::fill(out, out + n, int16_t(0));
     return;
+  } else {
+    live_->Render(stereo, frames);
+    if (!paused_) liveFrames_ += frames;
   }
-  auto s16 = [](float v) { return int16_t(std::lrint(std::clamp(v * 32767.0f, -32768.0f, 32767.0f))); };
+  if (channels == 2) return;
   for (int i = 0; i < frames; ++i) {
-    if (outPos_ >= out_.size()) Synthesise();
-    const float l = out_[outPos_], r = out_[outPos_ + 1];
-    outPos_ += 2;
+    const int16_t l = block_[size_t(2 * i)], r = block_[size_t(2 * i + 1)];
     int16_t* o = out + size_t(i) * size_t(channels);
     if (channels == 1) {
-      o[0] = s16((l + r) * 0.5f);
+      o[0] = int16_t((int(l) + int(r)) / 2);
     } else {
-      o[0] = s16(l);
-      o[1] = s16(r);
+      o[0] = l;
+      o[1] = r;
       for (int c = 2; c < channels; ++c) o[c] = 0;
     }
   }
@@ -265,12 +493,23 @@ void MidiSynth::Render(int16_t* out, int frames, int channels) {
 
 bool MidiSynth::Sounding() {
   std::lock_guard<std::mutex> lock(m_);
-  return synth_ && player_ && !paused_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
+  if (streaming_) return !paused_ && pos_ < stream_.EndFrame();
+  return live_ && !paused_ && live_->Playing();
 }
 
 bool MidiSynth::WaitReady(double seconds) {
   std::unique_lock<std::mutex> lock(m_);
-  return ready_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return loaded_; });
+  return ready_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return loaded_ || streaming_; });
+}
+
+bool MidiSynth::WaitRendered(double seconds) {
+  std::unique_lock<std::mutex> lock(m_);
+  return rendered_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return !rendering_; });
+}
+
+bool MidiSynth::Streaming() {
+  std::lock_guard<std::mutex> lock(m_);
+  return streaming_;
 }
 
 }  // namespace plat

@@ -1,18 +1,26 @@
 #pragma once
-// The songs' synthesiser: one FluidSynth instance with one copy of the soundfont for every
-// song, driven by the MCI verbs and rendered by whoever pulls the samples (the sound
-// device's thread). Nothing here touches SDL, so it renders the same with no device at all.
+// The songs' synthesiser: FluidSynth with the soundfont, driven by the MCI verbs and rendered
+// by whoever pulls the samples (the sound device's thread). Nothing here touches SDL, so it
+// renders the same with no device at all.
+//
+// With a cache folder, a song is synthesised live only until it has been rendered once: its
+// first play also renders it whole, ahead of time on a thread of its own, into the cache
+// (song_cache.h), and every later play streams that file. The rendering is sample for sample
+// what a fresh synthesiser gives, so a song that plays live as its synthesiser's first goes on
+// from the file at the same sample once its rendering is done, and the live synthesiser is
+// let go. FluidSynth itself is loaded only when a song must be synthesised (fluid_api.h).
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-struct _fluid_hashtable_t;
-struct _fluid_synth_t;
-struct _fluid_player_t;
+#include "song_cache.h"
 
 namespace plat {
 
@@ -26,11 +34,13 @@ inline constexpr float kMusicSynthGain = 1.24f;
 // the bank the bank-select controller gave. An unreadable file gives what was read before.
 std::vector<int> SongPrograms(const std::vector<char>& bytes);
 
+class SongEngine;
+
 class MidiSynth {
  public:
   // `sampleRate` is the device's; from 44.1 kHz up the songs are synthesised at half of it
-  // and doubled (see Render).
-  MidiSynth(std::string soundFont, int sampleRate);
+  // and doubled (see SongEngine). `cacheFolder` empty: every play is synthesised live.
+  MidiSynth(std::string soundFont, int sampleRate, std::string cacheFolder = "");
   ~MidiSynth();
   MidiSynth(const MidiSynth&) = delete;
   MidiSynth& operator=(const MidiSynth&) = delete;
@@ -39,8 +49,8 @@ class MidiSynth {
   // is taken or the file is not a standard MIDI file.
   bool Open(const std::string& alias, const std::string& path);
   // "play": a stopped song goes on where it stopped; a finished or another one starts afresh.
-  // The soundfont is read on the first play, on a thread of its own: until it is in, the
-  // music is silent and the song waits at its start.
+  // A song synthesised live waits silent at its start until the soundfont is read (on a
+  // thread of its own, on the first such play).
   void Play(const std::string& alias);
   void Stop(const std::string& alias);  // pauses; the notes that sound are released
   void Close(const std::string& alias);
@@ -52,35 +62,62 @@ class MidiSynth {
   // For the tests: whether a song's notes are being rendered, and waiting for the soundfont.
   bool Sounding();
   bool WaitReady(double seconds);
+  // For the tests and tools: waits until no rendering into the cache is pending; whether the
+  // song that plays now comes from its cache file.
+  bool WaitRendered(double seconds);
+  bool Streaming();
+
+  // The settings the rendering depends on, as the cache keys them.
+  static std::string SynthesisSettings();
 
  private:
-  void Load();             // the loading thread
-  void StartCurrent();     // a fresh player for current_; m_ held, synth_ ready
-  void Pin();              // holds the current song's instruments in memory; m_ held
-  void DropPlayer();       // m_ held
-  void Synthesise();       // one block into out_, at the device rate; m_ held
+  struct Song {
+    std::vector<char> bytes;
+    std::string path;  // the cache file ("" with no cache)
+    uint64_t key = 0;
+    bool tried = false;  // a rendering into the cache was made or attempted
+  };
+  struct Job {
+    std::string alias, cachePath;
+    uint64_t key;
+    std::vector<char> bytes;
+  };
 
-  static constexpr int kHalfTaps = 8;  // the doubling filter's taps on each side
+  void Load();         // the loading thread
+  void StartLive();    // a fresh start of current_ by the live synthesiser; m_ held, loaded
+  void Renderings();   // the cache's rendering thread
+  bool RenderInto(const Job& job);
+  void StreamInto(int16_t* stereo, int frames);  // m_ held
 
-  const std::string soundFont_;
-  const int rate_;   // the device's
-  const bool half_;  // synthesised at rate_ / 2
+  const std::string soundFont_, cacheFolder_;
+  const int rate_;
   std::mutex m_;
   std::condition_variable ready_;
-  std::thread loader_;
+  std::thread loader_, renderer_;
   bool loading_ = false, loaded_ = false;
-  _fluid_hashtable_t* settings_ = nullptr;
-  _fluid_synth_t* synth_ = nullptr;
-  _fluid_player_t* player_ = nullptr;
-  int soundFontId_ = -1;
-  std::vector<int> pinned_;  // the instruments held, as SongPrograms gives them
-  std::map<std::string, std::vector<char>> songs_;
+  std::unique_ptr<SongEngine> live_;
+  std::map<std::string, Song> songs_;
   std::string current_;   // the alias that was played last (its player may be pending)
   bool paused_ = false;   // stopped by "stop", as opposed to finished
-  std::vector<float> left_, right_;
-  std::vector<float> out_;      // interleaved stereo at the device rate, not yet handed out
-  size_t outPos_ = 0;
-  float history_[2][2 * kHalfTaps] = {};  // the last half-rate samples, per side
+
+  // The live song since its start: frames handed out, and whether they are the song's own
+  // from its start unbroken (no stop, and the synthesiser's first song), so that its
+  // rendering can take over at that frame.
+  int64_t liveFrames_ = 0;
+  bool liveUnbroken_ = false;
+
+  // The song played from its rendering.
+  SongStream stream_;
+  bool streaming_ = false;
+  int64_t pos_ = 0;      // the next frame of the song
+  int64_t stopAt_ = 0;   // where "stop" paused it; the fade-out reads on from there
+  int fadeOut_ = 0, fadeIn_ = 0;  // frames left of either
+  std::vector<int16_t> block_;
+
+  std::deque<Job> jobs_;
+  bool rendering_ = false;
+  std::atomic<bool> quit_{false};
+  std::condition_variable rendered_;
 };
 
 }  // namespace plat

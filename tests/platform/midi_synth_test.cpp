@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -195,6 +197,233 @@ TEST_F(SynthFixture, DoubledRateKeepsThePitch) {
   EXPECT_GT(tone, 100 * off) << "the note is not at 440 Hz";
   EXPECT_GT(tone, 1000 * image) << "the doubling leaves an image of the note";
   std::remove(a4.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Every frame of a song until it has ended and rests, pulled as the device pulls it.
+std::vector<int16_t> Pull(MidiSynth& s, double seconds) {
+  std::vector<int16_t> all, buf(2 * 1024);
+  for (int done = 0; done < int(seconds * 44100); done += 1024) {
+    s.Render(buf.data(), 1024, 2);
+    all.insert(all.end(), buf.begin(), buf.end());
+  }
+  return all;
+}
+
+// The whole song synthesised live, with no cache.
+std::vector<int16_t> LiveRendering(const std::string& song, double seconds) {
+  MidiSynth s(kFont, 44100);
+  s.Open("a", song);
+  s.Play("a");
+  s.WaitReady(10);
+  return Pull(s, seconds);
+}
+
+struct CacheFixture : SynthFixture {
+  void SetUp() override {
+    SynthFixture::SetUp();
+    if (IsSkipped()) return;
+    folder = ::testing::TempDir() + "/" + std::to_string(getpid()) + "_songs";
+    std::filesystem::remove_all(folder);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder);
+    SynthFixture::TearDown();
+  }
+  // Plays the song once with the cache (rendering it) and returns its cache files.
+  std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    if (std::filesystem::is_directory(folder))
+      for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().string());
+    return names;
+  }
+  std::string folder;
+};
+
+// A song's first play synthesises it live while its rendering is made; the song goes on from
+// the rendering at the same frame, and every later play streams it: all of it the same
+// samples as the live synthesiser gives.
+TEST_F(CacheFixture, TheRenderingIsTheLiveSongSampleForSample) {
+  const std::vector<int16_t> live = LiveRendering(song, 24);
+  {
+    MidiSynth s(kFont, 44100, folder);
+    ASSERT_TRUE(s.Open("a", song));
+    s.Play("a");
+    ASSERT_TRUE(s.WaitReady(10));
+    EXPECT_FALSE(s.Streaming());
+    std::vector<int16_t> first = Pull(s, 2);
+    ASSERT_TRUE(s.WaitRendered(60));
+    EXPECT_TRUE(s.Streaming()) << "the rendering takes over";
+    const std::vector<int16_t> rest = Pull(s, 22);
+    first.insert(first.end(), rest.begin(), rest.end());
+    first.resize(live.size());
+    EXPECT_TRUE(first == live) << "the switch to the rendering is not seamless";
+  }
+  ASSERT_EQ(Files().size(), 1u);
+  MidiSynth s(kFont, 44100, folder);
+  ASSERT_TRUE(s.Open("a", song));
+  s.Play("a");
+  EXPECT_TRUE(s.Streaming());
+  EXPECT_TRUE(s.Sounding());
+  EXPECT_TRUE(Pull(s, 24) == live);
+  EXPECT_FALSE(s.Sounding()) << "the song has ended";
+  s.Play("a");  // a finished song starts afresh
+  EXPECT_TRUE(s.Sounding());
+}
+
+// A cache file is used only when it is whole and of this song, soundfont and settings;
+// otherwise the song plays live and is rendered again. A folder that cannot be written
+// leaves the song live.
+TEST_F(CacheFixture, OnlyAWholeFileOfTheSameSongIsUsed) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& file)> harm;
+    bool streams, rendersAgain;
+  } cases[] = {
+      {"whole", [](const std::string&) {}, true, false},
+      {"a damaged header",
+       [](const std::string& f) {
+         std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(30);
+         io.put('\x5a');
+       },
+       false, true},
+      {"cut short", [](const std::string& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) - 4); },
+       false, true},
+      {"only a header", [](const std::string& f) { std::filesystem::resize_file(f, plat::kSongHeaderBytes); }, false,
+       true},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(folder);
+    {
+      MidiSynth s(kFont, 44100, folder);
+      s.Open("a", song);
+      s.Play("a");
+      ASSERT_TRUE(s.WaitRendered(60)) << c.what;
+    }
+    ASSERT_EQ(Files().size(), 1u) << c.what;
+    const std::string file = Files()[0];
+    c.harm(file);
+    MidiSynth s(kFont, 44100, folder);
+    s.Open("a", song);
+    s.Play("a");
+    EXPECT_EQ(s.Streaming(), c.streams) << c.what;
+    ASSERT_TRUE(s.WaitRendered(60));
+    ASSERT_EQ(Files().size(), 1u) << c.what;
+    EXPECT_EQ(std::filesystem::file_size(file) > size_t(plat::kSongHeaderBytes) + 44100 * 4, true) << c.what;
+    if (!c.streams) {
+      EXPECT_GT(Peak(s, 0.5), 300) << c.what << ": the song plays live";
+    }
+  }
+}
+
+TEST_F(CacheFixture, AnotherSongOrSoundfontIsRenderedAnew) {
+  {
+    MidiSynth s(kFont, 44100, folder);
+    s.Open("a", song);
+    s.Play("a");
+    ASSERT_TRUE(s.WaitRendered(60));
+  }
+  const std::vector<std::string> before = Files();
+  ASSERT_EQ(before.size(), 1u);
+  // The player replaces the song with another of the same name: its rendering replaces the old.
+  std::string other = WriteSong("notes.mid", 19, 62);
+  {
+    MidiSynth s(kFont, 44100, folder);
+    s.Open("a", other);
+    s.Play("a");
+    EXPECT_FALSE(s.Streaming());
+    ASSERT_TRUE(s.WaitRendered(60));
+  }
+  ASSERT_EQ(Files().size(), 1u);
+  EXPECT_NE(Files()[0], before[0]);
+  // The same song with another soundfont file: keyed apart.
+  const std::string font = folder + "/../" + std::to_string(getpid()) + "_font.sf2";
+  std::filesystem::copy_file(kFont, font, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_NE(plat::SongKey({'M'}, kFont, "x", 44100), plat::SongKey({'M'}, font, "x", 44100));
+  EXPECT_NE(plat::SongKey({'M'}, kFont, "x", 44100), plat::SongKey({'M'}, kFont, "y", 44100));
+  EXPECT_NE(plat::SongKey({'M'}, kFont, "x", 44100), plat::SongKey({'M'}, kFont, "x", 48000));
+  MidiSynth s(font, 44100, folder);
+  s.Open("a", other);
+  s.Play("a");
+  EXPECT_FALSE(s.Streaming());
+  std::filesystem::remove(font);
+}
+
+TEST_F(CacheFixture, AFolderThatCannotBeWrittenLeavesTheSongLive) {
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/file") << "not a folder";
+  MidiSynth s(kFont, 44100, folder + "/file/songs");
+  s.Open("a", song);
+  s.Play("a");
+  ASSERT_TRUE(s.WaitReady(10));
+  ASSERT_TRUE(s.WaitRendered(60));
+  EXPECT_FALSE(s.Streaming());
+  EXPECT_GT(Peak(s, 1), 300);
+  EXPECT_EQ(Files().size(), 1u) << "nothing but the file";
+}
+
+// The program ending in the middle of a rendering leaves no part of it behind.
+TEST_F(CacheFixture, AnEndDuringTheRenderingLeavesNothing) {
+  const std::string longSong = WriteSong("long.mid", 600);
+  {
+    MidiSynth s(kFont, 44100, folder);
+    s.Open("a", longSong);
+    s.Play("a");
+    Pull(s, 0.2);
+  }
+  EXPECT_TRUE(Files().empty());
+  std::remove(longSong.c_str());
+}
+
+// Stopping a song played from its rendering fades it out; playing it again goes on from
+// where it stopped.
+TEST_F(CacheFixture, StopAndResumeOfARendering) {
+  {
+    MidiSynth s(kFont, 44100, folder);
+    s.Open("a", song);
+    s.Play("a");
+    ASSERT_TRUE(s.WaitRendered(60));
+  }
+  const std::vector<int16_t> live = LiveRendering(song, 3);
+  MidiSynth s(kFont, 44100, folder);
+  s.Open("a", song);
+  s.Play("a");
+  ASSERT_TRUE(s.Streaming());
+  Pull(s, 1);
+  s.Stop("a");
+  EXPECT_FALSE(s.Sounding());
+  Peak(s, 0.15);  // the fade
+  EXPECT_EQ(Peak(s, 0.3), 0) << "stopped";
+  s.Play("a");
+  const std::vector<int16_t> after = Pull(s, 1);
+  // After the short fade-in, the song from the frame where it stopped.
+  const size_t from = 2 * 1024 * size_t((44100 + 1023) / 1024), skip = 2 * 441;
+  ASSERT_GT(live.size(), from + after.size());
+  EXPECT_TRUE(std::equal(after.begin() + long(skip), after.end(), live.begin() + long(from + skip)));
+}
+
+}  // namespace
+
+namespace {
+
+// Without the synthesiser's library the songs are silent, which one line says, and nothing
+// else changes.
+TEST_F(SynthFixture, AMissingLibraryLeavesTheMusicSilent) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("ORVANTO_FLUIDSYNTH", "libfluidsynth-missing.so.3", 1);
+        MidiSynth s(kFont, 44100);
+        s.Open("a", song);
+        s.Play("a");
+        const bool ready = s.WaitReady(10);
+        std::exit(ready && Peak(s, 0.5) == 0 && !s.Sounding() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "orvanto: no music: libfluidsynth-missing.so.3");
 }
 
 }  // namespace

@@ -185,6 +185,23 @@ TEST(DummyAudio, AWaveThatCannotBePlayedSoundsTheDefaultTone) {
   std::remove(garbage.c_str());
 }
 
+// Without the mixer's library the game plays silent, which one line says.
+TEST(DummyAudio, AMissingMixerLeavesTheGameSilent) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("ORVANTO_SDL_MIXER", "libSDL2_mixer-missing.so.0", 1);
+        Audio a = MakeAudio(false);
+        int32_t handle = a.effects->Load(::testing::TempDir() + "/no_such_click.wav");
+        a.effects->Play(handle, 0);
+        a.waves->Play("no_such_click.wav", false);
+        a.mci->SendString("play orvmid1");
+        std::exit(a.effects->Init() == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "orvanto: no sound: libSDL2_mixer-missing.so.0");
+}
+
 TEST(ClockTest, SecondsSinceMidnightAndSleep) {
   auto clock = MakeSystemClock();
   double a = clock->Now();

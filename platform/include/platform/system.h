@@ -88,7 +88,9 @@ struct Audio {
   std::unique_ptr<SoundComponent> effects;
   std::unique_ptr<Mci> mci;
 };
-Audio MakeAudio(bool silent);  // silent = no device at all (tests)
+// silent = no device at all (tests). The sound library is loaded and the device opened when
+// a sound is first needed: a wave played, the effects' Init or Load, an MCI "open" or "play".
+Audio MakeAudio(bool silent);
 
 class Dialogs {
  public:
