@@ -2,11 +2,18 @@
 // what it cost: the CPU time of the rendering as a share of one core for the time of music.
 //   orvanto_song SONG.mid [--seconds N] [--rate HZ] [--wav OUT.wav]
 //   orvanto_song --cache FOLDER SONG.mid... [--rate HZ]
+//   orvanto_song --first FOLDER SONG.mid [--rate HZ]
 // --wav keeps the rendering (16-bit stereo), to listen to it or compare spectra. --cache
 // renders each song into the song cache FOLDER as the game does on the song's first play
 // (the game's is $XDG_CACHE_HOME/orvanto/songs) and says what each took; a song already
-// rendered there is left as it is.
+// rendered there is left as it is. --first plays the song with the cache FOLDER (empty it
+// for a first play), pulling the samples in real time as the device does, and says how long
+// after "play" its first sound came and how many blocks of the 10 s after it found the
+// song's rendering behind.
 #include <time.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,8 +85,40 @@ int RenderIntoCache(const std::string& folder, const std::vector<std::string>& s
   return failed ? 1 : 0;
 }
 
+// From "play" to the first sound, pulled in real time in the device's blocks: the wall time
+// of the block that brings it plus where in the block it lies.
+int FirstSound(const std::string& folder, const std::string& song, int rate) {
+  using Clock = std::chrono::steady_clock;
+  plat::MidiSynth synth(kSoundFont, rate, folder);
+  if (!synth.Open("song", song)) return 2;
+  constexpr int kFrames = 128;  // fine enough to see a few milliseconds
+  std::vector<int16_t> block(2 * kFrames);
+  const Clock::time_point t0 = Clock::now();
+  synth.Play("song");
+  double ms = -1;
+  const char* from = synth.Streaming() ? "from the cache" : "first play";
+  // On for 10 s more: the blocks that found the song's rendering behind.
+  for (long done = 0, sounded = 0; done < 30L * rate && (ms < 0 || done - sounded < 10L * rate); done += kFrames) {
+    std::this_thread::sleep_until(t0 + std::chrono::microseconds(done * 1000000 / rate));
+    const Clock::time_point at = Clock::now();
+    synth.Render(block.data(), kFrames, 2);
+    for (int i = 0; i < 2 * kFrames && ms < 0; ++i)
+      if (block[size_t(i)] != 0) {
+        ms = std::chrono::duration<double, std::milli>(at - t0).count() + 1000.0 * (i / 2) / rate;
+        sounded = done;
+      }
+  }
+  if (ms < 0) {
+    std::printf("no sound in 30 s\n");
+    return 1;
+  }
+  std::printf("first sound %.1f ms after play (%s), late blocks %lld\n", ms, from,
+              static_cast<long long>(synth.LateBlocks()));
+  return 0;
+}
+
 int main(int argc, char** argv) {
-  std::string song, wav, cache;
+  std::string song, wav, cache, first;
   std::vector<std::string> songs;
   double seconds = 60;
   int rate = 44100;
@@ -89,15 +128,18 @@ int main(int argc, char** argv) {
     else if (a == "--rate" && i + 1 < argc) rate = std::atoi(argv[++i]);
     else if (a == "--wav" && i + 1 < argc) wav = argv[++i];
     else if (a == "--cache" && i + 1 < argc) cache = argv[++i];
+    else if (a == "--first" && i + 1 < argc) first = argv[++i];
     else if (a[0] != '-') song = a, songs.push_back(a);
     else {
       std::fprintf(stderr,
                    "usage: orvanto_song SONG.mid [--seconds N] [--rate HZ] [--wav OUT.wav]\n"
-                   "       orvanto_song --cache FOLDER SONG.mid... [--rate HZ]\n");
+                   "       orvanto_song --cache FOLDER SONG.mid... [--rate HZ]\n"
+                   "       orvanto_song --first FOLDER SONG.mid [--rate HZ]\n");
       return 2;
     }
   }
   if (!cache.empty()) return RenderIntoCache(cache, songs, rate);
+  if (!first.empty()) return FirstSound(first, song, rate);
   plat::MidiSynth synth(kSoundFont, rate);
   if (song.empty() || !synth.Open("song", song)) {
     std::fprintf(stderr, "orvanto_song: no song to play\n");

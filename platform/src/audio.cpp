@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -295,6 +296,8 @@ class Music : public Mci {
   ~Music() override {
     if (synth_) mixer->HookMusic(nullptr, nullptr);  // waits for a callback that runs
     lateness_.Report();
+    // The blocks that found a song's rendering behind on its first play (none expected).
+    if (synth_ && TimingOn()) TimingMark("song-late-blocks " + std::to_string(synth_->LateBlocks()));
   }
   void SendString(const std::string& command) override {
     auto c = ParseMciCommand(command);

@@ -1,7 +1,6 @@
 #include "midi_synth.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,7 +90,8 @@ std::vector<int> SongPrograms(const std::vector<char>& bytes) {
 
 // One FluidSynth with the soundfont, playing one song at a time into 16-bit stereo at the
 // device's rate. The live synthesiser and each rendering into the cache are one of these, so
-// that they give the same samples.
+// that they give the same samples (a rendering's is always fresh: the echoes and the chorus's
+// swing of an earlier song, which a reset leaves, are never in it).
 class SongEngine {
  public:
   // Null when the soundfont cannot be read.
@@ -127,7 +127,6 @@ class SongEngine {
   // A fresh player at the song's start; programs, controllers and the doubling filter of the
   // last song go.
   void Start(const std::vector<char>& bytes) {
-    fresh_ = starts_++ == 0;
     Drop();
     f_.system_reset(synth_);
     Pin(bytes);
@@ -157,9 +156,6 @@ class SongEngine {
     if (synth_) f_.all_sounds_off(synth_, -1);
   }
   bool HasPlayer() const { return player_ != nullptr; }
-  // The song started last is the first of this synthesiser: the echoes and the chorus's
-  // swing of an earlier song (which a reset leaves) are not in it, as in a rendering.
-  bool Fresh() const { return fresh_; }
   bool Playing() const { return player_ && f_.player_status(player_) == FLUID_PLAYER_PLAYING; }
   // No note sounds and nothing synthesised waits to be handed out.
   bool Resting() const { return f_.active_voice_count(synth_) == 0 && outPos_ >= out_.size(); }
@@ -226,8 +222,6 @@ class SongEngine {
   fluid_synth_t* synth_ = nullptr;
   fluid_player_t* player_ = nullptr;
   int soundFontId_ = -1;
-  int starts_ = 0;
-  bool fresh_ = false;
   std::vector<int> pinned_;  // the instruments held, as SongPrograms gives them
   std::vector<float> left_, right_;
   std::vector<float> out_;   // interleaved stereo at the device rate, not yet handed out
@@ -241,6 +235,10 @@ std::string MidiSynth::SynthesisSettings() {
                   std::to_string(kBlock) + " half-band";
   for (float c : kHalfBand) s += " " + std::to_string(c);
   return s;
+}
+
+MidiSynth::Rendering::~Rendering() {
+  if (readFd >= 0) ::close(readFd);
 }
 
 MidiSynth::MidiSynth(std::string soundFont, int sampleRate, std::string cacheFolder)
@@ -294,8 +292,18 @@ void MidiSynth::Play(const std::string& alias) {
   paused_ = false;
   Song& song = it->second;
   streaming_ = false;
-  if (!song.path.empty() && stream_.Open(song.path, song.key, rate_)) {
+  feed_.reset();
+  stream_.Close();
+  std::shared_ptr<Rendering> growing;
+  if (!song.path.empty() && !stream_.Open(song.path, song.key, rate_)) {
+    // Played from its rendering as it is made: the one under way, or a new one.
+    growing = Renders(alias, song.key);
+    if (!growing && !song.tried) growing = Begin(alias, song);
+    if (!growing || !stream_.OpenPart(growing->readFd)) growing.reset();
+  }
+  if (stream_.IsOpen()) {
     streaming_ = true;
+    feed_ = std::move(growing);
     pos_ = 0;
     fadeIn_ = fadeOut_ = 0;
     if (live_) {
@@ -304,7 +312,6 @@ void MidiSynth::Play(const std::string& alias) {
     }
     return;
   }
-  stream_.Close();
   if (loaded_) {
     StartLive();
   } else if (!loading_) {
@@ -312,15 +319,42 @@ void MidiSynth::Play(const std::string& alias) {
     if (loader_.joinable()) loader_.join();  // a loading that has ended
     loader_ = std::thread([this] { Load(); });
   }
-  if (!song.path.empty() && !song.tried) {
-    song.tried = true;
-    jobs_.push_back({alias, song.path, song.key, song.bytes});
-    if (!rendering_) {
-      rendering_ = true;
-      if (renderer_.joinable()) renderer_.join();  // one that has ended
-      renderer_ = std::thread([this] { Renderings(); });
-    }
+}
+
+std::shared_ptr<MidiSynth::Rendering> MidiSynth::Renders(const std::string& alias, uint64_t key) {
+  if (active_ && active_->alias == alias && active_->key == key && !active_->cancel) return active_;
+  for (const auto& r : jobs_)
+    if (r->alias == alias && r->key == key) return r;
+  return nullptr;
+}
+
+std::shared_ptr<MidiSynth::Rendering> MidiSynth::Begin(const std::string& alias, Song& song) {
+  song.tried = true;
+  auto r = std::make_shared<Rendering>();
+  r->out = std::make_unique<SongWriter>(song.path, song.key, rate_);
+  if (!r->out->Ok()) return nullptr;  // the song plays live, as with no cache
+  r->readFd = ::open(r->out->TempPath().c_str(), O_RDONLY | O_CLOEXEC);
+  if (r->readFd < 0) return nullptr;
+  r->alias = alias;
+  r->key = song.key;
+  r->bytes = song.bytes;
+  // One synthesiser at a time: a rendering of a song that no longer plays gives way (and
+  // is made again at that song's next play).
+  auto giveUp = [this](const std::shared_ptr<Rendering>& other) {
+    other->cancel = true;
+    if (auto it = songs_.find(other->alias); it != songs_.end() && it->second.key == other->key)
+      it->second.tried = false;
+  };
+  if (active_) giveUp(active_);
+  for (const auto& other : jobs_) giveUp(other);
+  jobs_.clear();
+  jobs_.push_back(r);
+  if (!rendering_) {
+    rendering_ = true;
+    if (renderer_.joinable()) renderer_.join();  // one that has ended
+    renderer_ = std::thread([this] { Renderings(); });
   }
+  return r;
 }
 
 void MidiSynth::Stop(const std::string& alias) {
@@ -336,7 +370,6 @@ void MidiSynth::Stop(const std::string& alias) {
   }
   if (live_ && live_->HasPlayer() && !live_->Playing()) return;  // finished
   paused_ = true;
-  liveUnbroken_ = false;
   if (live_ && live_->HasPlayer()) live_->Pause();
 }
 
@@ -347,6 +380,7 @@ void MidiSynth::Close(const std::string& alias) {
     if (live_) live_->Drop();
     stream_.Close();
     streaming_ = false;
+    feed_.reset();
     current_.clear();
     paused_ = false;
   }
@@ -361,10 +395,7 @@ void MidiSynth::Load() {
   loading_ = false;
   if (live_ && !streaming_ && !current_.empty() && songs_.count(current_)) {
     StartLive();
-    if (paused_) {
-      live_->Pause();
-      liveUnbroken_ = false;
-    }
+    if (paused_) live_->Pause();
   }
   ready_.notify_all();
 }
@@ -372,16 +403,12 @@ void MidiSynth::Load() {
 void MidiSynth::StartLive() {
   if (!live_) return;
   live_->Start(songs_[current_].bytes);
-  liveFrames_ = 0;
-  liveUnbroken_ = live_->Fresh();
 }
 
 void MidiSynth::Renderings() {
-  // Behind the game and the sound device: the rendering only has to be done before the
-  // song's next play.
-  setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+  // At the game's own priority: the sound device may be playing what it makes.
   for (;;) {
-    Job job;
+    std::shared_ptr<Rendering> job;
     {
       std::lock_guard<std::mutex> lock(m_);
       if (jobs_.empty() || quit_) {
@@ -391,42 +418,57 @@ void MidiSynth::Renderings() {
       }
       job = std::move(jobs_.front());
       jobs_.pop_front();
+      active_ = job;
     }
-    const bool done = RenderInto(job);
-    std::unique_ptr<SongEngine> retired;  // let go after the lock
+    int64_t end = 0;
+    const bool done = RenderInto(*job, &end);
+    job->out.reset();  // (an unfinished file goes)
     std::lock_guard<std::mutex> lock(m_);
-    // The song that plays live from its start takes its rendering from the same frame on.
-    auto it = songs_.find(job.alias);
-    if (done && it != songs_.end() && it->second.key == job.key && current_ == job.alias && !streaming_ &&
-        !paused_ && liveUnbroken_ && live_ && stream_.Open(job.cachePath, job.key, rate_)) {
-      streaming_ = true;
-      pos_ = liveFrames_;
-      fadeIn_ = fadeOut_ = 0;
-      retired = std::move(live_);
-      loaded_ = false;
+    active_.reset();
+    if (feed_ == job) {
+      // The song that plays from it now knows its length; a rendering that failed (a full
+      // disk) ends the song where its file ends.
+      const int64_t frames = job->written;
+      stream_.SetLength(frames, done ? end : frames);
+      feed_.reset();
+      ready_.notify_all();
     }
   }
 }
 
-bool MidiSynth::RenderInto(const Job& job) {
+bool MidiSynth::RenderInto(Rendering& job, int64_t* endFrame) {
   const FluidApi* f = Fluid();
   if (!f) return false;
   std::unique_ptr<SongEngine> engine = SongEngine::Make(*f, soundFont_, rate_);
   if (!engine) return false;
-  SongWriter out(job.cachePath, job.key, rate_);
-  if (!out.Ok()) return false;
+  SongWriter& out = *job.out;
   engine->Start(job.bytes);
   std::vector<int16_t> block(2 * kRenderFrames);
   int64_t frames = 0, end = -1;
-  while (!quit_) {
+  auto publish = [&] {
+    const bool first = job.written == 0;
+    job.written.store(out.Written(), std::memory_order_release);
+    if (first && job.written > 0) {
+      std::lock_guard<std::mutex> lock(m_);
+      ready_.notify_all();
+    }
+  };
+  auto finish = [&] {
+    if (!out.Flush()) return false;
+    publish();
+    *endFrame = end;
+    return out.Finish(end);
+  };
+  while (!quit_ && !job.cancel) {
     engine->Render(block.data(), kRenderFrames);
     const bool silent = std::all_of(block.begin(), block.end(), [](int16_t v) { return v == 0; });
     // Past the song's end, the rendering ends with the last sound; the device's silence
     // after it is the same as the synthesiser's.
-    if (end >= 0 && silent && engine->Resting()) return out.Finish(end);
-    if (end >= 0 && frames - end > int64_t(kMostTailSeconds) * rate_) return out.Finish(end);
+    if (end >= 0 && silent && engine->Resting()) return finish();
+    if (end >= 0 && frames - end > int64_t(kMostTailSeconds) * rate_) return finish();
     if (frames > int64_t(kMostSeconds) * rate_ || !out.Add(block.data(), kRenderFrames)) return false;
     frames += kRenderFrames;
+    publish();
     if (end < 0 && !engine->Playing()) end = frames;
   }
   return false;
@@ -435,6 +477,13 @@ bool MidiSynth::RenderInto(const Job& job) {
 void MidiSynth::StreamInto(int16_t* stereo, int frames) {
   if (paused_ && fadeOut_ <= 0) {
     std::fill(stereo, stereo + 2 * frames, int16_t(0));
+    return;
+  }
+  // The rendering being made is far ahead; should it ever not be, the song waits (silent)
+  // for it rather than the device.
+  if (feed_ && pos_ + frames > feed_->written.load(std::memory_order_acquire)) {
+    std::fill(stereo, stereo + 2 * frames, int16_t(0));
+    if (pos_ > 0) ++late_;  // (at the start it is the soundfont's loading)
     return;
   }
   stream_.Read(pos_, stereo, frames);
@@ -475,7 +524,6 @@ void MidiSynth::Render(int16_t* out, int frames, int channels) {
     return;
   } else {
     live_->Render(stereo, frames);
-    if (!paused_) liveFrames_ += frames;
   }
   if (channels == 2) return;
   for (int i = 0; i < frames; ++i) {
@@ -499,7 +547,8 @@ bool MidiSynth::Sounding() {
 
 bool MidiSynth::WaitReady(double seconds) {
   std::unique_lock<std::mutex> lock(m_);
-  return ready_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return loaded_ || streaming_; });
+  return ready_.wait_for(lock, std::chrono::duration<double>(seconds),
+                         [this] { return loaded_ || (streaming_ && (!feed_ || feed_->written > 0)); });
 }
 
 bool MidiSynth::WaitRendered(double seconds) {
@@ -509,7 +558,17 @@ bool MidiSynth::WaitRendered(double seconds) {
 
 bool MidiSynth::Streaming() {
   std::lock_guard<std::mutex> lock(m_);
-  return streaming_;
+  return streaming_ && !feed_;
+}
+
+bool MidiSynth::FromRendering() {
+  std::lock_guard<std::mutex> lock(m_);
+  return streaming_ && feed_;
+}
+
+int64_t MidiSynth::LateBlocks() {
+  std::lock_guard<std::mutex> lock(m_);
+  return late_;
 }
 
 }  // namespace plat

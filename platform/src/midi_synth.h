@@ -3,12 +3,12 @@
 // by whoever pulls the samples (the sound device's thread). Nothing here touches SDL, so it
 // renders the same with no device at all.
 //
-// With a cache folder, a song is synthesised live only until it has been rendered once: its
-// first play also renders it whole, ahead of time on a thread of its own, into the cache
-// (song_cache.h), and every later play streams that file. The rendering is sample for sample
-// what a fresh synthesiser gives, so a song that plays live as its synthesiser's first goes on
-// from the file at the same sample once its rendering is done, and the live synthesiser is
-// let go. FluidSynth itself is loaded only when a song must be synthesised (fluid_api.h).
+// With a cache folder, a song is synthesised only once: its first play renders it whole, on a
+// thread of its own and many times faster than it plays, into the cache (song_cache.h), and
+// plays from that rendering as it is written; every later play streams the finished file. So
+// one synthesiser is alive at a time, and every play gives the same samples. A folder that
+// cannot be written leaves the songs synthesised live, as with no folder. FluidSynth itself is
+// loaded only when a song must be synthesised (fluid_api.h).
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -63,9 +63,12 @@ class MidiSynth {
   bool Sounding();
   bool WaitReady(double seconds);
   // For the tests and tools: waits until no rendering into the cache is pending; whether the
-  // song that plays now comes from its cache file.
+  // song that plays now comes from its finished cache file, or from its rendering as it is
+  // made; the blocks played silent because that rendering was behind (none is expected).
   bool WaitRendered(double seconds);
   bool Streaming();
+  bool FromRendering();
+  int64_t LateBlocks();
 
   // The settings the rendering depends on, as the cache keys them.
   static std::string SynthesisSettings();
@@ -77,16 +80,26 @@ class MidiSynth {
     uint64_t key = 0;
     bool tried = false;  // a rendering into the cache was made or attempted
   };
-  struct Job {
-    std::string alias, cachePath;
-    uint64_t key;
+  // A song's rendering into the cache, shared by the thread that makes it and the player
+  // that may play it as it grows: `written` frames of it are in the file.
+  struct Rendering {
+    std::string alias;
+    uint64_t key = 0;
     std::vector<char> bytes;
+    std::unique_ptr<SongWriter> out;  // the renderer's
+    int readFd = -1;                  // the growing file, for the player
+    std::atomic<int64_t> written{0};
+    std::atomic<bool> cancel{false};  // another song's first play needs the renderer
+    ~Rendering();
   };
 
   void Load();         // the loading thread
   void StartLive();    // a fresh start of current_ by the live synthesiser; m_ held, loaded
   void Renderings();   // the cache's rendering thread
-  bool RenderInto(const Job& job);
+  bool RenderInto(Rendering& job, int64_t* endFrame);
+  std::shared_ptr<Rendering> Renders(const std::string& alias, uint64_t key);  // m_ held
+  // A new rendering of the song into its cache file; null when the file cannot be made.
+  std::shared_ptr<Rendering> Begin(const std::string& alias, Song& song);  // m_ held
   void StreamInto(int16_t* stereo, int frames);  // m_ held
 
   const std::string soundFont_, cacheFolder_;
@@ -100,21 +113,18 @@ class MidiSynth {
   std::string current_;   // the alias that was played last (its player may be pending)
   bool paused_ = false;   // stopped by "stop", as opposed to finished
 
-  // The live song since its start: frames handed out, and whether they are the song's own
-  // from its start unbroken (no stop, and the synthesiser's first song), so that its
-  // rendering can take over at that frame.
-  int64_t liveFrames_ = 0;
-  bool liveUnbroken_ = false;
-
-  // The song played from its rendering.
+  // The song played from its rendering: the finished file, or the one being made (feed_).
   SongStream stream_;
   bool streaming_ = false;
+  std::shared_ptr<Rendering> feed_;
+  int64_t late_ = 0;
   int64_t pos_ = 0;      // the next frame of the song
   int64_t stopAt_ = 0;   // where "stop" paused it; the fade-out reads on from there
   int fadeOut_ = 0, fadeIn_ = 0;  // frames left of either
   std::vector<int16_t> block_;
 
-  std::deque<Job> jobs_;
+  std::deque<std::shared_ptr<Rendering>> jobs_;
+  std::shared_ptr<Rendering> active_;  // the one being made
   bool rendering_ = false;
   std::atomic<bool> quit_{false};
   std::condition_variable rendered_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/files.h"
 
@@ -19,6 +20,7 @@ namespace {
 constexpr uint32_t kFormatVersion = 1;
 constexpr char kMagic[8] = {'O', 'R', 'V', 'S', 'O', 'N', 'G', '\0'};
 constexpr size_t kWriteFrames = 16384;  // 64 kB written at a time
+constexpr size_t kFirstWriteFrames = 2048;  // until the file holds kWriteFrames frames
 constexpr int64_t kAheadEvery = 65536;  // frames
 constexpr off_t kAheadBytes = 1 << 20;
 
@@ -131,6 +133,19 @@ bool SongStream::Open(const std::string& path, uint64_t key, int rate) {
   return true;
 }
 
+bool SongStream::OpenPart(int fd) {
+  Close();
+  fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) return false;
+  frames_ = endFrame_ = std::numeric_limits<int64_t>::max();
+  return true;
+}
+
+void SongStream::SetLength(int64_t frames, int64_t endFrame) {
+  frames_ = frames;
+  endFrame_ = endFrame;
+}
+
 void SongStream::Read(int64_t frame, int16_t* out, int frames) {
   int done = 0;
   // Every 256 kB (1.5 s) the next megabyte is asked for, so that the device's reads find it in
@@ -184,7 +199,8 @@ bool SongWriter::Add(const int16_t* stereo, int frames) {
   if (fd_ < 0) return false;
   buffer_.insert(buffer_.end(), stereo, stereo + 2 * frames);
   frames_ += frames;
-  return buffer_.size() < 2 * kWriteFrames || Flush();
+  const size_t most = frames_ <= int64_t(kWriteFrames) ? kFirstWriteFrames : kWriteFrames;
+  return buffer_.size() < 2 * most || Flush();
 }
 
 bool SongWriter::Finish(int64_t endFrame) {

@@ -32,6 +32,11 @@ class SongStream {
 
   // Opens the file when its header is whole and of this key and rate and its length matches.
   bool Open(const std::string& path, uint64_t key, int rate);
+  // A rendering still being written, read through its own copy of `fd`: its length is not
+  // known (Frames() and EndFrame() are the largest number) until SetLength gives it, and the
+  // reader must not read past what the writer has written.
+  bool OpenPart(int fd);
+  void SetLength(int64_t frames, int64_t endFrame);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   int64_t Frames() const { return frames_; }        // the stereo frames held, the tail included
@@ -54,13 +59,17 @@ class SongWriter {
   SongWriter& operator=(const SongWriter&) = delete;
 
   bool Ok() const { return fd_ >= 0; }
+  const std::string& TempPath() const { return temp_; }
+  // Adds frames; they are written in pieces (small ones at the file's start, so that a
+  // reader of the growing file gets its first frames soon).
   bool Add(const int16_t* stereo, int frames);
+  int64_t Written() const { return frames_ - int64_t(buffer_.size() / 2); }  // in the file
+  bool Flush();
   // Writes the header and renames the file into place; older renderings of the same song
   // name in the folder are removed.
   bool Finish(int64_t endFrame);
 
  private:
-  bool Flush();
   std::string path_, temp_;
   uint64_t key_;
   int rate_;

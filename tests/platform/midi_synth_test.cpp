@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 #include <functional>
 #include <cstdio>
 #include <fstream>
@@ -203,12 +206,21 @@ TEST_F(SynthFixture, DoubledRateKeepsThePitch) {
 
 namespace {
 
-// Every frame of a song until it has ended and rests, pulled as the device pulls it.
+// Every frame of a song until it has ended and rests, pulled as the device pulls it but much
+// faster than it plays: a block that finds the song's rendering behind must be silent and
+// lose nothing (the song waits for it), and is left out here.
 std::vector<int16_t> Pull(MidiSynth& s, double seconds) {
   std::vector<int16_t> all, buf(2 * 1024);
-  for (int done = 0; done < int(seconds * 44100); done += 1024) {
+  for (int done = 0; done < int(seconds * 44100);) {
+    const int64_t late = s.LateBlocks();
     s.Render(buf.data(), 1024, 2);
+    if (s.LateBlocks() != late) {
+      EXPECT_TRUE(std::all_of(buf.begin(), buf.end(), [](int16_t v) { return v == 0; })) << "a late block sounds";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
     all.insert(all.end(), buf.begin(), buf.end());
+    done += 1024;
   }
   return all;
 }
@@ -243,24 +255,25 @@ struct CacheFixture : SynthFixture {
   std::string folder;
 };
 
-// A song's first play synthesises it live while its rendering is made; the song goes on from
-// the rendering at the same frame, and every later play streams it: all of it the same
-// samples as the live synthesiser gives.
+// A song's first play plays its rendering as it is made, and every later play streams the
+// finished file: all of it the same samples as the live synthesiser gives.
 TEST_F(CacheFixture, TheRenderingIsTheLiveSongSampleForSample) {
   const std::vector<int16_t> live = LiveRendering(song, 24);
   {
     MidiSynth s(kFont, 44100, folder);
     ASSERT_TRUE(s.Open("a", song));
     s.Play("a");
+    EXPECT_TRUE(s.FromRendering());
     ASSERT_TRUE(s.WaitReady(10));
-    EXPECT_FALSE(s.Streaming());
     std::vector<int16_t> first = Pull(s, 2);
+    EXPECT_TRUE(s.Sounding());
     ASSERT_TRUE(s.WaitRendered(60));
-    EXPECT_TRUE(s.Streaming()) << "the rendering takes over";
+    EXPECT_TRUE(Files().size() == 1u && Files()[0].find(".part") == std::string::npos);
     const std::vector<int16_t> rest = Pull(s, 22);
     first.insert(first.end(), rest.begin(), rest.end());
     first.resize(live.size());
-    EXPECT_TRUE(first == live) << "the switch to the rendering is not seamless";
+    EXPECT_TRUE(first == live) << "the first play differs from the live song";
+    EXPECT_FALSE(s.Sounding()) << "the song has ended";
   }
   ASSERT_EQ(Files().size(), 1u);
   MidiSynth s(kFont, 44100, folder);
@@ -311,12 +324,11 @@ TEST_F(CacheFixture, OnlyAWholeFileOfTheSameSongIsUsed) {
     s.Open("a", song);
     s.Play("a");
     EXPECT_EQ(s.Streaming(), c.streams) << c.what;
+    EXPECT_EQ(s.FromRendering(), !c.streams) << c.what;
     ASSERT_TRUE(s.WaitRendered(60));
     ASSERT_EQ(Files().size(), 1u) << c.what;
     EXPECT_EQ(std::filesystem::file_size(file) > size_t(plat::kSongHeaderBytes) + 44100 * 4, true) << c.what;
-    if (!c.streams) {
-      EXPECT_GT(Peak(s, 0.5), 300) << c.what << ": the song plays live";
-    }
+    EXPECT_GT(Peak(s, 0.5), 300) << c.what;
   }
 }
 
@@ -361,7 +373,7 @@ TEST_F(CacheFixture, AFolderThatCannotBeWrittenLeavesTheSongLive) {
   s.Play("a");
   ASSERT_TRUE(s.WaitReady(10));
   ASSERT_TRUE(s.WaitRendered(60));
-  EXPECT_FALSE(s.Streaming());
+  EXPECT_FALSE(s.Streaming() || s.FromRendering());
   EXPECT_GT(Peak(s, 1), 300);
   EXPECT_EQ(Files().size(), 1u) << "nothing but the file";
 }
@@ -379,31 +391,51 @@ TEST_F(CacheFixture, AnEndDuringTheRenderingLeavesNothing) {
   std::remove(longSong.c_str());
 }
 
-// Stopping a song played from its rendering fades it out; playing it again goes on from
-// where it stopped.
+// Stopping a song played from its rendering (the finished file, or the one being made on its
+// first play) fades it out; playing it again goes on from where it stopped.
 TEST_F(CacheFixture, StopAndResumeOfARendering) {
-  {
+  const std::vector<int16_t> live = LiveRendering(song, 3);
+  for (const bool firstPlay : {true, false}) {
     MidiSynth s(kFont, 44100, folder);
     s.Open("a", song);
     s.Play("a");
+    ASSERT_EQ(s.FromRendering(), firstPlay);
+    ASSERT_TRUE(s.WaitReady(10));
+    Pull(s, 1);
+    s.Stop("a");
+    EXPECT_FALSE(s.Sounding());
+    Pull(s, 0.15);  // the fade
+    EXPECT_EQ(Peak(s, 0.3), 0) << "stopped";
+    s.Play("a");
+    const std::vector<int16_t> after = Pull(s, 1);
+    // After the short fade-in, the song from the frame where it stopped.
+    const size_t from = 2 * 1024 * size_t((44100 + 1023) / 1024), skip = 2 * 441;
+    ASSERT_GT(live.size(), from + after.size());
+    EXPECT_TRUE(std::equal(after.begin() + long(skip), after.end(), live.begin() + long(from + skip))) << firstPlay;
     ASSERT_TRUE(s.WaitRendered(60));
   }
-  const std::vector<int16_t> live = LiveRendering(song, 3);
+}
+
+// One song is rendered at a time: another song's first play takes the renderer from a song
+// that no longer plays, whose unfinished file goes; that song is rendered at its next play.
+TEST_F(CacheFixture, AnotherFirstPlayTakesTheRenderer) {
+  const std::string longSong = WriteSong("long.mid", 600);
+  const std::vector<int16_t> live = LiveRendering(song, 24);
   MidiSynth s(kFont, 44100, folder);
+  s.Open("long", longSong);
   s.Open("a", song);
+  s.Play("long");
+  ASSERT_TRUE(s.WaitReady(10));
+  Pull(s, 0.5);
   s.Play("a");
-  ASSERT_TRUE(s.Streaming());
-  Pull(s, 1);
-  s.Stop("a");
-  EXPECT_FALSE(s.Sounding());
-  Peak(s, 0.15);  // the fade
-  EXPECT_EQ(Peak(s, 0.3), 0) << "stopped";
-  s.Play("a");
-  const std::vector<int16_t> after = Pull(s, 1);
-  // After the short fade-in, the song from the frame where it stopped.
-  const size_t from = 2 * 1024 * size_t((44100 + 1023) / 1024), skip = 2 * 441;
-  ASSERT_GT(live.size(), from + after.size());
-  EXPECT_TRUE(std::equal(after.begin() + long(skip), after.end(), live.begin() + long(from + skip)));
+  ASSERT_TRUE(s.FromRendering());
+  ASSERT_TRUE(s.WaitReady(10));
+  EXPECT_TRUE(Pull(s, 24) == live);
+  ASSERT_TRUE(s.WaitRendered(60));
+  ASSERT_EQ(Files().size(), 1u) << "the song's file alone";
+  s.Play("long");
+  EXPECT_TRUE(s.FromRendering()) << "rendered again";
+  std::remove(longSong.c_str());
 }
 
 }  // namespace
