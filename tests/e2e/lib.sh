@@ -51,7 +51,10 @@ launch() {
   local end=$((SECONDS + 30))
   while [ $SECONDS -lt $end ]; do
     xdotool search --name '^Orvanto$' >/dev/null 2>&1 && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start: $(cat "$WORK/game.log")"
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      local rc=0; wait "$GAME_PID" 2>/dev/null || rc=$?
+      fail "the game ended at start (status $rc, after $((SECONDS - end + 30)) s): $(cat "$WORK/game.log")"
+    fi
     sleep 0.1
   done
   fail "the game window did not appear"
