@@ -90,15 +90,19 @@ void DrawButton(Picture& pic, const Rect& r, const std::string& caption, bool li
            lit ? kLitText : kText);
 }
 
-void DrawInputBox(Picture& pic, const BoxLayout& l, const std::string& prompt, const std::string& title,
-                  const InputField& field, int mouseX, int mouseY) {
-  const Rect& p = l.panel;
+// The boxes' panel: filled, a double frame and the title centred at its top.
+void DrawPanel(Picture& pic, const Rect& p, const std::string& title) {
   pic.FillBox(p.x, p.y, p.x + p.w - 1, p.y + p.h - 1, kPanel);
   pic.Box(p.x, p.y, p.x + p.w - 1, p.y + p.h - 1, kText);
   pic.Box(p.x + 2, p.y + 2, p.x + p.w - 3, p.y + p.h - 3, kLit);
-
   const Font& titleFont = Font::Get({"Arial Black", 12, true});
   pic.Text(titleFont, p.x + (p.w - titleFont.TextWidth(title)) / 2, p.y + 10, title, kText);
+}
+
+void DrawInputBox(Picture& pic, const BoxLayout& l, const std::string& prompt, const std::string& title,
+                  const InputField& field, int mouseX, int mouseY) {
+  const Rect& p = l.panel;
+  DrawPanel(pic, p, title);
 
   Label text;
   text.caption = prompt;
@@ -153,11 +157,7 @@ void DrawErrorIcon(Picture& pic, int x, int y, int size) {
 void DrawErrorBox(Picture& pic, const ErrorLayout& l, const std::string& title, const std::string& text, int mouseX,
                   int mouseY) {
   const Rect& p = l.panel;
-  pic.FillBox(p.x, p.y, p.x + p.w - 1, p.y + p.h - 1, kPanel);
-  pic.Box(p.x, p.y, p.x + p.w - 1, p.y + p.h - 1, kText);
-  pic.Box(p.x + 2, p.y + 2, p.x + p.w - 3, p.y + p.h - 3, kLit);
-  const Font& titleFont = Font::Get({"Arial Black", 12, true});
-  pic.Text(titleFont, p.x + (p.w - titleFont.TextWidth(title)) / 2, p.y + 10, title, kText);
+  DrawPanel(pic, p, title);
   DrawErrorIcon(pic, l.icon.x, l.icon.y, l.icon.w);
   Label words;
   words.caption = text;

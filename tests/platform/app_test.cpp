@@ -313,17 +313,22 @@ TEST_F(AppFixture, RunWaitsForTimersUntilQuit) {
   EXPECT_EQ(app.Frame().GetPixel(0, 0), int64_t(RGB(0, 20, 0)));
 }
 
-// On a step clock the loop never waits: it steps the clock to the next timer, so a minute of
-// frames takes no real time and every frame comes exactly on its grid.
-TEST(StepClockLoop, StepsToEachTimerInsteadOfWaiting) {
-  StepClock clock(100.0);
-  App app;
+// A small headless screen whose loop runs on the given step clock.
+AppOptions StepOptions(StepClock& clock) {
   AppOptions o;
   o.headless = true;
   o.forceWidth = 320;
   o.forceHeight = 200;
   o.clock = &clock;
-  ASSERT_TRUE(app.Init(o));
+  return o;
+}
+
+// On a step clock the loop never waits: it steps the clock to the next timer, so a minute of
+// frames takes no real time and every frame comes exactly on its grid.
+TEST(StepClockLoop, StepsToEachTimerInsteadOfWaiting) {
+  StepClock clock(100.0);
+  App app;
+  ASSERT_TRUE(app.Init(StepOptions(clock)));
   std::vector<double> frames;
   app.AddTimer(0.04, [&] { frames.push_back(clock.Now()); });
   app.AddTimer(60.0, [&] { app.Quit(); });
@@ -342,12 +347,7 @@ TEST(StepClockLoop, AGatedTimerFiresWhenThePlainOneWouldDoSomething) {
   auto run = [](bool gated, int* passes) {
     StepClock clock(100.0);
     App app;
-    AppOptions o;
-    o.headless = true;
-    o.forceWidth = 320;
-    o.forceHeight = 200;
-    o.clock = &clock;
-    EXPECT_TRUE(app.Init(o));
+    EXPECT_TRUE(app.Init(StepOptions(clock)));
     bool open = true;
     std::vector<double> ticks;
     const int tick = app.AddTimer(0.01, [&] {
