@@ -12,7 +12,7 @@
 #include "platform/controls.h"
 #include "platform/font.h"
 #include "platform/picture.h"
-#include "platform/src/scaler.h"
+#include "display/scaler.h"
 
 namespace {
 

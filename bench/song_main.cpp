@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "midi_synth.h"
+#include "sound/midi_synth.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app_impl.h"
+#include "display/app_impl.h"
 #include "platform/system.h"
 
 namespace {

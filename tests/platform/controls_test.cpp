@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "font_impl.h"
+#include "display/font_impl.h"
 #include "platform/font.h"
 #include "platform/picture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/app.h"
-#include "scaler.h"
+#include "display/scaler.h"
 
 namespace {
 

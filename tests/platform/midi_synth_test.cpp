@@ -1,6 +1,6 @@
 // The songs' synthesiser, rendered without a device: what "play", "stop" and "close" do to
 // the samples, and the rate doubling that follows the synthesiser.
-#include "midi_synth.h"
+#include "sound/midi_synth.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

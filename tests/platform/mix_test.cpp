@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "limiter.h"
+#include "sound/limiter.h"
 #include "platform/system.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "default_tone.h"
+#include "sound/default_tone.h"
 
-#include "input_field.h"
+#include "display/input_field.h"
 #include "platform/files.h"
 
 namespace {

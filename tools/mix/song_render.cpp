@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "midi_synth.h"
+#include "sound/midi_synth.h"
 
 namespace mix {
 namespace {

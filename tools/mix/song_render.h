@@ -1,5 +1,5 @@
 #pragma once
-// The songs as the game plays them: through the game's own synthesiser (platform/src/
+// The songs as the game plays them: through the game's own synthesiser (platform/src/sound/
 // midi_synth), at its gain and rate, into 16-bit stereo at 44.1 kHz as the sound device gets it.
 #include <string>
 #include <utility>

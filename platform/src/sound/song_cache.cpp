@@ -1,4 +1,4 @@
-#include "song_cache.h"
+#include "sound/song_cache.h"
 
 #include <dirent.h>
 #include <fcntl.h>

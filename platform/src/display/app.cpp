@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app_impl.h"
-#include "gamepad.h"
+#include "display/app_impl.h"
+#include "input/gamepad.h"
 
 namespace plat {
 

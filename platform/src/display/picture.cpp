@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "picture_impl.h"
+#include "display/picture_impl.h"
 #include "platform/files.h"
 
 namespace plat {

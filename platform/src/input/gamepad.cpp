@@ -1,6 +1,6 @@
 // Gamepads as keyboards: each pad's buttons, stick and trigger become the key presses of the
 // keys they stand for (see gamepad.h).
-#include "gamepad.h"
+#include "input/gamepad.h"
 
 #include <algorithm>
 #include <array>

@@ -12,8 +12,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "font_impl.h"
-#include "picture_impl.h"
+#include "display/font_impl.h"
+#include "display/picture_impl.h"
 
 namespace plat {
 

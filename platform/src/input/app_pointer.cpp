@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app_impl.h"
-#include "picture_impl.h"
+#include "display/app_impl.h"
+#include "display/picture_impl.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "runtime_library.h"
+#include "system/runtime_library.h"
 
 #include <dlfcn.h>
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app_impl.h"
-#include "font_impl.h"
-#include "gamepad.h"
+#include "display/app_impl.h"
+#include "display/font_impl.h"
+#include "input/gamepad.h"
 
 namespace plat {
 

@@ -9,8 +9,8 @@
 #include <atomic>
 #include <thread>
 
-#include "app_impl.h"
-#include "gamepad.h"
+#include "display/app_impl.h"
+#include "input/gamepad.h"
 
 namespace plat {
 

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "song_cache.h"
+#include "sound/song_cache.h"
 
 namespace plat {
 

@@ -1,5 +1,5 @@
 // The sharp scaler: tables per axis, then a pass across each needed source row and one down.
-#include "scaler.h"
+#include "display/scaler.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "fluid_api.h"
+#include "sound/fluid_api.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "runtime_library.h"
+#include "system/runtime_library.h"
 
 namespace plat {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "picture_impl.h"
+#include "display/picture_impl.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "default_tone.h"
+#include "sound/default_tone.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,8 +9,8 @@
 
 #include "platform/app.h"
 #include "platform/system.h"
-#include "scaler.h"
-#include "x11_wait.h"
+#include "display/scaler.h"
+#include "system/x11_wait.h"
 
 namespace plat {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <functional>
 
-#include "app_impl.h"
-#include "font_impl.h"
-#include "input_field.h"
-#include "picture_impl.h"
+#include "display/app_impl.h"
+#include "display/font_impl.h"
+#include "display/input_field.h"
+#include "display/picture_impl.h"
 #include "platform/controls.h"
 #include "platform/system.h"
 

@@ -1,4 +1,4 @@
-#include "midi_synth.h"
+#include "sound/midi_synth.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "fluid_api.h"
+#include "sound/fluid_api.h"
 
 namespace plat {
 

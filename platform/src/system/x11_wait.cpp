@@ -1,5 +1,5 @@
 // The X11 side of the loop's wait (see x11_wait.h). Xlib's names stay inside this file.
-#include "x11_wait.h"
+#include "system/x11_wait.h"
 
 #include <SDL_syswm.h>
 #include <poll.h>

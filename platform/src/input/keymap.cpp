@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app_impl.h"
+#include "display/app_impl.h"
 #include "platform/prefs.h"
 
 namespace plat {

@@ -15,10 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "default_tone.h"
-#include "limiter.h"
-#include "midi_synth.h"
-#include "runtime_library.h"
+#include "sound/default_tone.h"
+#include "sound/limiter.h"
+#include "sound/midi_synth.h"
+#include "system/runtime_library.h"
 #include "platform/system.h"
 
 namespace plat {

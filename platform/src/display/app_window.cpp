@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app_impl.h"
+#include "display/app_impl.h"
 
 namespace plat {
 
