@@ -18,7 +18,7 @@ list_cases() {
   local game=$1 f
   # Every data file missing in turn, and every picture replaced by something that is not one.
   (cd "$game" && find . -maxdepth 1 -type f ! -name orvanto -printf '%f\n' | LC_ALL=C sort) | while IFS= read -r f; do
-    case "$f" in orvanto*.ini | orvanto.sav | orvanto.hig | tempfile.tmp | *.new) continue ;; esac
+    case "$f" in orvanto*.ini | orvanto.sav | orvanto.hig | tempfile.tmp | *.new | *.tmp-*) continue ;; esac
     echo "missing $f"
     case "$f" in *.gif | *.jpg | *.bmp | *.png | end2.dat) echo "notpicture $f" ;; esac
     case "$f" in *.wav | *.mid | zwart.ini | *.wld) echo "garbage $f" ;; esac
@@ -172,7 +172,7 @@ program=$(realpath "${2:-$game/orvanto}")
 work=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo /tmp)/orvanto-bad-input-XXXXXX")
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 cp -r "$game" "$work/base"
-rm -f "$work/base"/orvanto*.ini "$work/base"/orvanto.sav "$work/base"/orvanto.hig "$work/base"/tempfile.tmp "$work/base"/*.new
+rm -f "$work/base"/orvanto*.ini "$work/base"/orvanto.sav "$work/base"/orvanto.hig "$work/base"/tempfile.tmp "$work/base"/*.new "$work/base"/*.tmp-*
 rm -f "$work/base/orvanto"
 cp "$program" "$work/base/orvanto"
 

@@ -34,6 +34,15 @@ std::string State(const std::string& path) {
   return std::string(b.begin(), b.end());
 }
 
+// The temporary files of writes beside `path`, finished or killed.
+int Temporaries(const std::string& path) {
+  int n = 0;
+  const fs::path p(path);
+  for (const auto& e : fs::directory_iterator(p.parent_path()))
+    if (e.path().filename().string().rfind(p.filename().string() + ".tmp-", 0) == 0) ++n;
+  return n;
+}
+
 void PutFile(const std::string& path, const std::optional<Bytes>& bytes) {
   fs::remove(path);
   if (!bytes) return;
@@ -89,14 +98,17 @@ int KillAtEveryStep(const Scenario& s) {
     EXPECT_TRUE(now == before || now == after) << "a mixture after a kill at call " << n;
     if (finished) {
       EXPECT_EQ(now, after);
-      EXPECT_FALSE(fs::exists(s.path + ".new")) << "a finished write leaves its temporary file";
+      plat::RemoveStaleTemporaries(fs::path(s.path).parent_path().string());
+      EXPECT_EQ(Temporaries(s.path), 0) << "a finished write leaves its temporary file";
       break;
     }
     ++kills;
     sawOld |= now == before;
     sawNew |= now == after;
     s.writeAgain(now);
-    EXPECT_FALSE(fs::exists(s.path + ".new")) << "after the write that followed a kill at call " << n;
+    // The killed writer's temporary file stays until the next start clears it away.
+    plat::RemoveStaleTemporaries(fs::path(s.path).parent_path().string());
+    EXPECT_EQ(Temporaries(s.path), 0) << "after the write and the start that followed a kill at call " << n;
   }
   EXPECT_TRUE(sawOld && sawNew) << "no kill fell before the switch to the new file, or none after it";
   return kills;
@@ -130,7 +142,7 @@ TEST_F(CrashSafeWrite, FileHoldsOldOrNewBytesAfterAKillAtEveryStep) {
     s.path = path;
     s.setUp = [&] {
       PutFile(path, c.old);
-      PutFile(path + ".new", c.stale);
+      PutFile(path + ".tmp-999999999-abcdef", c.stale);
     };
     s.write = [&] { plat::WriteInPlace(path, c.data); };
     s.read = [&] { return State(path); };

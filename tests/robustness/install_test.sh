@@ -24,13 +24,13 @@ for f in logo.jpg door.gif tile1.gif "SH1 1.bmp" baf.wav tarquel-the_sinister_ma
 done
 # Every data file of the game folder, unchanged; none of the program or a player's files.
 (cd "$build/game" && find . -type f ! -name orvanto ! -name 'orvanto*.ini' ! -name orvanto.sav ! -name orvanto.hig \
-    ! -name '*.new' ! -name tempfile.tmp -print0) | while IFS= read -r -d '' f; do
+    ! -name '*.new' ! -name '*.tmp-*' ! -name tempfile.tmp -print0) | while IFS= read -r -d '' f; do
   cmp -s "$build/game/$f" "$share/$f" || fail "share/orvanto/$f missing or different"
 done
 for f in orvanto orvanto.ini orvanto2.ini orvanto.sav orvanto.hig tempfile.tmp; do
   [ ! -e "$share/$f" ] || fail "share/orvanto holds $f"
 done
-[ -z "$(find "$share" -name '*.new')" ] || fail "share/orvanto holds temporary files"
+[ -z "$(find "$share" -name '*.new' -o -name '*.tmp-*')" ] || fail "share/orvanto holds temporary files"
 
 # Desktop entry, metainfo, manual page and icon.
 desktop=$prefix/share/applications/orvanto.desktop

@@ -39,7 +39,7 @@ done
 # The same data as the game folder the package was made from, and none of a player's files.
 [ "$(find "$root/usr/share/orvanto" -type f | wc -l)" = \
   "$(find "$build/game" -maxdepth 1 -type f ! -name orvanto ! -name 'orvanto*.ini' ! -name orvanto.sav \
-       ! -name orvanto.hig ! -name tempfile.tmp ! -name '*.new' | wc -l)" ] || fail "usr/share/orvanto differs from the game folder"
+       ! -name orvanto.hig ! -name tempfile.tmp ! -name '*.new' ! -name '*.tmp-*' | wc -l)" ] || fail "usr/share/orvanto differs from the game folder"
 head -n 1 "$root/usr/share/doc/orvanto/copyright" |
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
   fail "the copyright file is not in Debian's machine-readable format"

@@ -20,8 +20,8 @@ struct Blocker {
 
 const Blocker kBlockers[] = {
     {"a folder named like the save file", [](const std::string& f) { fs::create_directory(f + "orvanto.sav"); }, false},
-    {"a folder named like the save file's temporary file",
-     [](const std::string& f) { fs::create_directories(f + "orvanto.sav.new/x"); }, false},
+    {"a link to a save file in a folder that is gone",
+     [](const std::string& f) { fs::create_symlink("gone/orvanto.sav", f + "orvanto.sav"); }, false},
     {"a data folder that no longer exists", [](const std::string&) {}, true},
 };
 
@@ -70,7 +70,7 @@ TEST(UnwritableFiles, SettingsAndHighScoresReportAWriteThatFailed) {
   rig.menu->ReadHighScores();
   EXPECT_EQ(rig.menu->topName[1], " ");
   // No temporary file is left behind by a failed write.
-  for (const auto& e : fs::directory_iterator(rig.dir.path)) EXPECT_NE(e.path().extension(), ".new") << e.path();
+  for (const auto& e : fs::directory_iterator(rig.dir.path)) EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
 }  // namespace

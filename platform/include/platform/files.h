@@ -12,27 +12,66 @@ namespace plat {
 
 using Bytes = std::vector<uint8_t>;
 
-// The whole file, or nullopt when it does not exist or cannot be read. Files larger than
-// `limit` bytes are read only up to the limit.
-std::optional<Bytes> ReadFileBytes(const std::string& path, size_t limit = 64u << 20);
+// Every file the game reads is opened through OpenForReading: without ever waiting on it
+// (a FIFO, a device or a socket is refused at once, never blocked on) and kept only when it is a
+// regular file. `why`, when given, is left empty for a file that simply does not exist (the
+// game goes on as for any missing file, silently) and otherwise says what is wrong in words a
+// player can act on ("is a FIFO (named pipe), not a file", "Permission denied", ...).
+// The descriptor is blocking again when returned; -1 when refused.
+int OpenForReading(const std::string& path, std::string* why = nullptr);
+
+// The same check without opening: true when `path` is a regular file (following links), or a
+// folder with IsFolder. For files handed to a library that opens them itself (fonts, the
+// soundfont).
+bool IsRegularFile(const std::string& path, std::string* why = nullptr);
+bool IsFolder(const std::string& path, std::string* why = nullptr);
+
+// "PATH: REASON", the form every refusal is reported in.
+std::string FileProblem(const std::string& path, const std::string& why);
+
+// The whole file, or nullopt when it does not exist, is not a regular file or cannot be read
+// (`why` as for OpenForReading). Files larger than `limit` bytes are read only up to the limit.
+std::optional<Bytes> ReadFileBytes(const std::string& path, size_t limit = 64u << 20,
+                                   std::string* why = nullptr);
 
 // Replaces the first bytes of the file with `data`, keeping a longer old file's tail.
 // Creates the file when missing. False when it could not be written (the old file is then
-// untouched).
-bool WriteInPlace(const std::string& path, const Bytes& data);
+// untouched, and `why` says why: "No space left on device", "Read-only file system", ...).
+bool WriteInPlace(const std::string& path, const Bytes& data, std::string* why = nullptr);
 
 // Replaces the whole file with `data`, crash-safe in the same way. False when it could not be
 // written (the old file is then untouched).
-bool ReplaceFile(const std::string& path, const Bytes& data);
+bool ReplaceFile(const std::string& path, const Bytes& data, std::string* why = nullptr);
+
+// Where a write to `path` lands: a symbolic link (a dotfiles link, say) is followed to the file
+// it names, so the link stays a link and its target gets the new bytes.
+std::string WriteTarget(const std::string& path);
+
+// A new temporary file beside `target`, named TARGET.tmp-PID-XXXXXX, created exclusively and
+// never through a link, so two programs saving the same file never share one and a link
+// planted in a shared folder is not followed. Returns the open descriptor (-1 on failure, with
+// `why`) and its name in `tempPath`.
+int CreateTemporaryBeside(const std::string& target, std::string& tempPath, std::string* why = nullptr);
+
+// Removes, in `folder`, the temporary files of CreateTemporaryBeside whose process no longer
+// runs (a kill -9 in the middle of a write). Returns how many went.
+int RemoveStaleTemporaries(const std::string& folder);
+
+// True when no process of that number runs any more.
+bool ProcessIsGone(long pid);
 
 bool RemoveFile(const std::string& path);
 
 // Makes the folder and every missing folder above it; true when it exists afterwards.
 bool MakeFolders(const std::string& path);
 
-// A base folder of the user's: $VARIABLE when it is an absolute path, else $HOME/underHome
-// (HOME absolute too), else empty. UserFolder("XDG_CACHE_HOME", ".cache") is ~/.cache.
+// A base folder of the user's: $VARIABLE when it is an absolute path, else HOME/underHome,
+// where HOME is $HOME when absolute or else the account's home from the password database;
+// else empty. UserFolder("XDG_CACHE_HOME", ".cache") is ~/.cache.
 std::string UserFolder(const char* variable, const char* underHome);
+
+// The user's home folder: $HOME when absolute, else the password database's; empty if neither.
+std::string HomeFolder();
 
 // Little-endian readers over a byte buffer; a read past the end fails and leaves the value.
 class Reader {
