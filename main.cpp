@@ -299,6 +299,7 @@ int main(int argc, char** argv) {
   trans.sys.mci = audio.mci.get();
   trans.sys.dialogs = dialogs.get();
   ChooseFolders(trans);
+  RemoveStaleTemporaries(trans, plat::Prefs::DefaultPath());
   // The key map and the assist speed from the program's settings file; --speed and a replay's
   // own speed hold for this run only.
   trans.comfort.path = plat::Prefs::DefaultPath();

@@ -165,7 +165,7 @@ bool ControlsPanel::Press(const plat::Element* item) {
     for (size_t i = 0; i < kAssistSpeeds.size(); ++i)
       if (kAssistSpeeds[i] == trans_.comfort.assistSpeed) next = (i + 1) % kAssistSpeeds.size();
     trans_.comfort.SetSpeed(kAssistSpeeds[next]);
-    trans_.comfort.Save();
+    trans_.SaveComfort();
     Refresh();
     return true;
   }
@@ -197,7 +197,7 @@ void ControlsPanel::StopWaiting() {
 
 void ControlsPanel::Bind(const plat::KeyMap& map) {
   trans_.comfort.SetKeys(map);
-  trans_.comfort.Save();
+  trans_.SaveComfort();
   waitAction_ = -1;
   Refresh();
 }

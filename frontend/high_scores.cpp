@@ -26,7 +26,7 @@ void MenuForm::SetDefaultHighScores() {
 }
 
 void MenuForm::ReadHighScores() {
-  auto file = plat::ReadFileBytes(trans.ReadPath("orvanto.hig"), kFileLimit);
+  auto file = plat::ReadFileOrTell(trans.ReadPath("orvanto.hig"), kFileLimit);
   if (!file) return SetDefaultHighScores();
   ParseHighScores(*file);
 }

@@ -18,7 +18,7 @@ void MenuForm::FillSaveSlots() {
     slotScore[i] = 0;
     slotTime[i] = 0;
   }
-  if (auto file = plat::ReadFileBytes(trans.ReadPath("orvanto.sav"), 4096)) {
+  if (auto file = plat::ReadFileOrTell(trans.ReadPath("orvanto.sav"), 4096)) {
     // A short file keeps the default slots for the records it does not hold whole.
     plat::Reader in(*file);
     for (int i = 0; i < 10 && in.Left() >= kRecordSize; ++i) {
@@ -84,7 +84,7 @@ void MenuForm::KeepSlotAssisted(int i, bool assisted) {
   const uint16_t slots = assisted ? uint16_t(trans.comfort.assistedSlots | bit) : uint16_t(trans.comfort.assistedSlots & ~bit);
   if (slots == trans.comfort.assistedSlots) return;
   trans.comfort.assistedSlots = slots;
-  trans.comfort.Save();
+  trans.SaveComfort();
 }
 
 void MenuForm::CancelSlotList() {

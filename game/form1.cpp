@@ -134,7 +134,7 @@ void Form1::Load() {
   // zwart.ini: for each frame with pictures, columns 1..99 of 100 rows; a short file leaves
   // the rest clear.
   collisionMask.assign(size_t(73) * 100 * 100, 0);
-  if (auto bytes = plat::ReadFileBytes(dir + "zwart.ini", 1u << 20)) {
+  if (auto bytes = plat::ReadFileOrTell(dir + "zwart.ini", 1u << 20)) {
     size_t pos = 0;
     for (int f = 1; f <= 72 && pos < bytes->size(); ++f) {
       if (f % 2 == 0 && f <= 36) continue;

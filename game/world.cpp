@@ -17,7 +17,7 @@ bool Form1::LaadWereld(const std::string& Wereld) {
   shipX = shipY = 23.0f;
   ufoCount = 0;
 
-  auto bytes = plat::ReadFileBytes(Wereld, 1u << 20);
+  auto bytes = plat::ReadFileOrTell(Wereld, 1u << 20);
   if (!bytes || bytes->size() < kFixedBytes) return false;
   plat::Reader in(*bytes);
   std::string magic;

@@ -47,16 +47,20 @@ void Comfort::Load(const plat::Prefs& prefs) {
   assistedSlots = uint16_t(prefs.GetInt("assisted_saves", 0, 0, 1023));
   SetKeys(keys);
   SetSpeed(assistSpeed);
+  kept = {keys, assistSpeed, assistedSlots};
 }
 
-bool Comfort::Save() const {
+bool Comfort::Save(std::string* why) {
+  if (why) why->clear();
   if (path.empty()) return false;
   plat::Prefs prefs;
-  prefs.Load(path);  // what others keep there stays
-  keys.Store(prefs);
-  prefs.SetInt("speed", assistSpeed);
-  prefs.SetInt("assisted_saves", assistedSlots);
-  return prefs.Save(path);
+  prefs.Load(path, false);  // what others keep there stays; its damage was told when it was first read
+  keys.Store(prefs, &kept.keys);
+  if (assistSpeed != kept.assistSpeed) prefs.SetInt("speed", assistSpeed);
+  if (assistedSlots != kept.assistedSlots) prefs.SetInt("assisted_saves", assistedSlots);
+  if (!prefs.Save(path, why)) return false;
+  kept = {keys, assistSpeed, assistedSlots};
+  return true;
 }
 
 void Comfort::SetKeys(const plat::KeyMap& map) {

@@ -44,13 +44,21 @@ struct Comfort {
   std::string path;             // the settings file; empty keeps nothing (tests)
   AssistClock* clock = nullptr; // the game's clock, when it has a pace
   plat::App* app = nullptr;     // the window the key map is handed to
+  // What the file holds as far as it was read or last written: only what differs is written.
+  struct Kept {
+    plat::KeyMap keys = plat::KeyMap::Defaults();
+    int assistSpeed = 100;
+    uint16_t assistedSlots = 0;
+  } kept;
 
   // Reads bind.*, speed and assisted_saves from the file at `path`, or from settings already
   // read; a damaged file or value gives the defaults and a line on stderr.
   void Load();
   void Load(const plat::Prefs& prefs);
-  // Writes them into the file, keeping every other line of it. False when it cannot be written.
-  bool Save() const;
+  // Writes those that changed since they were read or last saved into the file, keeping every
+  // other line of it byte for byte. False when it cannot be written, `why` then saying why
+  // (empty for no file at all, as in tests).
+  bool Save(std::string* why = nullptr);
   void SetKeys(const plat::KeyMap& map);
   // The pace of the worlds played from now on; a world begun at it marks the run.
   void SetSpeed(int percent);

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -20,6 +23,17 @@ std::string ChooseDataFolder(const std::string& appFolder, bool installed) {
   std::string folder = WithSeparator(base) + "orvanto/";
   plat::MakeFolders(folder.substr(0, folder.size() - 1));
   return folder;
+}
+
+void RemoveStaleTemporaries(const Trans& trans, const std::string& settingsFile) {
+  const size_t slash = settingsFile.find_last_of('/');
+  std::vector<std::string> folders;
+  for (std::string f : {slash == std::string::npos ? std::string() : settingsFile.substr(0, slash), trans.dataFolder,
+                        trans.appFolder, plat::ProgramFolder()}) {
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    if (!f.empty() && std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
+  }
+  for (const std::string& f : folders) plat::RemoveStaleTemporaries(f);
 }
 
 void StartUp(Trans& trans) {
@@ -75,10 +89,14 @@ void FocusLost(Trans& trans) {
 }
 
 void ShutDown(Trans& trans) {
-  std::string snapshot = trans.WritePath("tempfile.tmp");
-  if (plat::FileExists(snapshot)) plat::RemoveFile(snapshot);
-  trans.WriteHeroPick(trans.menu && !trans.menu->FirstHeroSelected() ? 2 : 1);
-  trans.WriteSettings();
+  {
+    // Close signals that come now wait until both files are written.
+    plat::CloseSignalHold hold;
+    std::string snapshot = trans.WritePath("tempfile.tmp");
+    if (plat::FileExists(snapshot)) plat::RemoveFile(snapshot);
+    trans.WriteHeroPick(trans.menu && !trans.menu->FirstHeroSelected() ? 2 : 1);
+    trans.WriteSettings();
+  }
   trans.SendMci("stop " + trans.musicAlias);
   for (int i = 0; i < 4; ++i) trans.SendMci("close orvmid" + std::to_string(i));
   if (trans.sys.app) trans.sys.app->Quit();

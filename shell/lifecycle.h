@@ -18,5 +18,9 @@ void FocusLost(Trans& trans);
 // installed game (its data in share/orvanto) always keeps them there, even when it could write
 // into its data folder (run by root).
 std::string ChooseDataFolder(const std::string& appFolder, bool installed = false);
+// Removes the temporary files that saves of programs no longer running left behind (a kill -9
+// in the middle of a write) from the folder of the settings file, the data folder and the
+// program's folder.
+void RemoveStaleTemporaries(const Trans& trans, const std::string& settingsFile);
 // Ends a folder name in exactly one "/".
 std::string WithSeparator(std::string folder);

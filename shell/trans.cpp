@@ -113,7 +113,7 @@ std::string Trans::ReadPath(const std::string& name) const {
 }
 
 void Trans::ReadSettings() {
-  auto bytes = plat::ReadFileBytes(ReadPath("orvanto2.ini"), 4096);
+  auto bytes = plat::ReadFileOrTell(ReadPath("orvanto2.ini"), 4096);
   if (!bytes) {
     language = 0;
     soundOn = -1;
@@ -139,7 +139,7 @@ bool Trans::WriteSettings() const {
 }
 
 int16_t Trans::ReadHeroPick() const {
-  auto bytes = plat::ReadFileBytes(ReadPath("orvanto.ini"), 4096);
+  auto bytes = plat::ReadFileOrTell(ReadPath("orvanto.ini"), 4096);
   int16_t pick = 1;
   if (bytes) {
     plat::Reader r(*bytes);
@@ -152,6 +152,19 @@ bool Trans::WriteHeroPick(int16_t heroPick) const {
   plat::Writer w;
   w.I16(heroPick);
   return plat::WriteInPlace(WritePath("orvanto.ini"), w.bytes);
+}
+
+void Trans::SaveComfort() {
+  std::string why;
+  if (comfort.Save(&why) || why.empty()) {
+    comfortSaveProblem.clear();
+    return;
+  }
+  if (why == comfortSaveProblem) return;
+  comfortSaveProblem = why;
+  std::fprintf(stderr, "orvanto: the settings could not be saved: %s\n", why.c_str());
+  if (sys.dialogs)
+    sys.dialogs->ErrorBox("Orvanto", PickText("De instellingen konden niet worden bewaard. ", "The settings could not be saved. ") + why);
 }
 
 void Trans::PlayWave(const std::string& file, bool async) {

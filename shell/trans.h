@@ -40,6 +40,10 @@ class Trans {
 
   // The key map and the assist speed (not part of the game's own settings files).
   Comfort comfort;
+  // Writes the comfort settings; a save that fails is told on stderr and in the game's error
+  // box, once until a save works again or fails for another reason. Play goes on either way.
+  void SaveComfort();
+  std::string comfortSaveProblem;  // the failure last shown
 
   // Platform services and the screens.
   plat::System sys;

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <cstdio>
@@ -89,22 +91,36 @@ TEST(KeyMap, SettingsKeepTheBindingsAndOtherKeys) {
   std::remove(path.c_str());
 }
 
-TEST(KeyMap, AValueThatDoesNotReadGivesTheDefaults) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"bind.fire", "NoSuchKey"},     {"bind.fire", "Space, Return, Tab"}, {"bind.fire", "Space,"},
-      {"bind.fire", "Right"},         // Right still turns right: one key, two actions
-      {"bind.thrust", "W, W"},        {"bind.pad.fire", "Z"},            {"bind.pad.pause", "A"},
+TEST(KeyMap, AValueThatDoesNotReadSetsBackOnlyItsOwnAction) {
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* reason;
+  } const cases[] = {
+      {"bind.fire", "Spacee", "Spacee is no key this game knows"},
+      {"bind.fire", "Space, Return, Tab", "names 3 keys"},
+      {"bind.fire", "Space,", "empty name"},
+      {"bind.fire", "Up", "Up is already thrust's key (bind.thrust)"},  // thrust keeps Up
+      {"bind.thrust", "W, W", "names W twice"},
+      {"bind.pad.fire", "Z", "Z is no pad button"},
+      {"bind.pad.pause", "A", "A is already fire's button (bind.pad.fire)"},
   };
-  for (auto& [key, value] : cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value);
     plat::Prefs p;
-    p.Set("bind.left", "A");  // a good line before the damage is not kept either
-    p.Set(key, value);
+    p.Set("bind.left", "A");  // a good line beside the damage is kept
+    p.Set(c.key, c.value);
     KeyMap m;
     ::testing::internal::CaptureStderr();
     m.Load(p);
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(m, KeyMap::Defaults()) << key << " = " << value;
-    EXPECT_NE(err.find(key), std::string::npos) << err;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    KeyMap expect = KeyMap::Defaults();
+    expect.BindKey(Action::TurnLeft, 0, SDL_SCANCODE_A);
+    EXPECT_EQ(m, expect);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(c.key), std::string::npos) << err;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_EQ(err.find("does not name keys"), std::string::npos) << err;
   }
   // Moving a key away from its default action in the same file is fine, in any order.
   plat::Prefs p;

@@ -103,6 +103,17 @@ struct AppOptions {
   ScaleChoice scale;
 };
 
+// The shut-down's writes of the player's settings: while one lives, close signals wait. When the
+// last one goes the writes count as done, and a second signal that came meanwhile ends the
+// program then, at once; later ones end it at once.
+class CloseSignalHold {
+ public:
+  CloseSignalHold();
+  ~CloseSignalHold();
+  CloseSignalHold(const CloseSignalHold&) = delete;
+  CloseSignalHold& operator=(const CloseSignalHold&) = delete;
+};
+
 class App {
  public:
   App();
@@ -150,7 +161,9 @@ class App {
   // through the window manager, or SIGTERM (logout), SIGINT or SIGHUP. The request is taken in
   // the loop, never inside a signal handler; a modal dialog open at the time is cancelled first.
   // Without a handler the loop ends. Once the handler runs, a further request ends the process
-  // at once, and so does a second signal at any time, in case the first request hangs.
+  // at once, and so does a second signal once the shut-down's writes are done (CloseSignalHold);
+  // one that comes before them waits for them, for two seconds at most while they have not
+  // begun, in case the first request hangs.
   std::function<void()> onCloseRequest;
   // The window gained (true) or lost (false) the keyboard focus.
   std::function<void(bool)> onFocusChanged;

@@ -34,6 +34,14 @@ std::string FileProblem(const std::string& path, const std::string& why);
 std::optional<Bytes> ReadFileBytes(const std::string& path, size_t limit = 64u << 20,
                                    std::string* why = nullptr);
 
+// ReadFileBytes for a file the game reads and can do without (its settings, saves, high scores,
+// worlds, pictures): one that is there but is refused or cannot be read is named on stderr,
+// "orvanto: PATH: REASON; it is left out", once per path in a run, and then counts as missing.
+std::optional<Bytes> ReadFileOrTell(const std::string& path, size_t limit = 64u << 20);
+// That message, for a reader that checks a file itself (IsRegularFile before a library opens
+// it); nothing for an empty `why` (a file that simply is not there).
+void TellFileProblem(const std::string& path, const std::string& why);
+
 // Replaces the first bytes of the file with `data`, keeping a longer old file's tail.
 // Creates the file when missing. False when it could not be written (the old file is then
 // untouched, and `why` says why: "No space left on device", "Read-only file system", ...).

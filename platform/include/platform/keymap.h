@@ -51,10 +51,14 @@ class KeyMap {
   int PadCode(PadButton b) const;
 
   // bind.left, bind.right, bind.thrust, bind.fire, bind.pause (keys) and bind.pad.* (buttons),
-  // each "NAME" or "NAME, NAME". Any value that does not read gives the defaults for every
-  // binding and one line on stderr; missing keys give the defaults quietly.
+  // each "NAME" or "NAME, NAME" (or "none"). A value that does not read (a name that is no key,
+  // three names, a key that another action holds already) sets back only that action's keys or
+  // buttons to their defaults, with one line on stderr that says why; missing keys give the
+  // defaults quietly.
   void Load(const Prefs& prefs);
-  void Store(Prefs& prefs) const;
+  // Writes every binding, or with `since` only those that differ from it (the others' lines,
+  // a damaged one included, stay as they are).
+  void Store(Prefs& prefs, const KeyMap* since = nullptr) const;
 
   bool operator==(const KeyMap&) const = default;
 

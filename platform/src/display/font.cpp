@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #endif
 
 #include "display/font_impl.h"
+#include "platform/files.h"
 #include "display/picture_impl.h"
 
 namespace plat {
@@ -225,11 +227,30 @@ std::unique_ptr<Font> OpenFont(const FontSpec& spec) {
   impl->lineHeight = std::max(1, int(std::lround(impl->pixelSize * 1.2)));
   if (TTF_WasInit() || TTF_Init() == 0) {
     // Quarter points at 24 dpi: the size in pixels is points * 96 / 72, fractions kept.
-    for (const std::string& file : FontFiles(spec)) {
+    // The font library opens the files itself: each is checked first, so a FIFO or a folder
+    // in a font's place is named and passed over instead of waited on.
+    const std::vector<std::string> files = FontFiles(spec);
+    for (const std::string& file : files) {
+      std::string why;
+      if (!IsRegularFile(file, &why)) {
+        TellFileProblem(file, why);
+        continue;
+      }
       impl->ttf = TTF_OpenFontDPI(file.c_str(), int(std::lround(points * 4)), 24, 24);
       if (impl->ttf) break;
+      TellFileProblem(file, std::string("is not a font the game can read (") + TTF_GetError() + ")");
     }
     if (impl->ttf) impl->lineHeight = TTF_FontHeight(impl->ttf);
+    static bool told = false;
+    if (!impl->ttf && !told) {
+      told = true;
+      std::string tried;
+      for (const std::string& file : files) tried += (tried.empty() ? "" : ", ") + file;
+      std::fprintf(stderr,
+                   "orvanto: none of the fonts for \"%s\" could be opened (%s); the texts show as boxes. "
+                   "The Debian packages fonts-lato, fonts-liberation2 and fonts-dejavu-core bring them\n",
+                   spec.face.c_str(), tried.c_str());
+    }
   }
   impl->ascent = impl->ttf ? TTF_FontAscent(impl->ttf) : impl->lineHeight * 4 / 5;
   impl->layoutAscent = impl->ascent;

@@ -161,7 +161,7 @@ void Picture::Resize(int w, int h, Rgb fill) {
 void Picture::Reset() { Resize(0, 0); }
 
 bool Picture::Load(const std::string& path) {
-  auto bytes = ReadFileBytes(path);
+  auto bytes = ReadFileOrTell(path);
   if (!bytes || bytes->empty()) return false;
   // Only the formats the game's pictures come in, and only of a size a screen could show.
   int64_t w = 0, h = 0;

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string_view>
 
 namespace plat {
@@ -113,6 +115,24 @@ std::optional<Bytes> ReadFileBytes(const std::string& path, size_t limit, std::s
   }
   ::close(fd);
   return out;
+}
+
+void TellFileProblem(const std::string& path, const std::string& why) {
+  if (why.empty()) return;
+  static std::mutex lock;
+  static std::set<std::string> told;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!told.insert(path).second) return;
+  }
+  std::fprintf(stderr, "orvanto: %s; it is left out\n", FileProblem(path, why).c_str());
+}
+
+std::optional<Bytes> ReadFileOrTell(const std::string& path, size_t limit) {
+  std::string why;
+  auto bytes = ReadFileBytes(path, limit, &why);
+  if (!bytes) TellFileProblem(path, why);
+  return bytes;
 }
 
 static bool WriteAll(int fd, const uint8_t* p, size_t n) {

@@ -67,11 +67,13 @@ const char* ActionKey(Action a) {
   return keys[size_t(a)];
 }
 
-// The two keys whose SDL names hold the comma that separates a setting's names get a word.
+// The keys whose SDL names hold the comma that separates a setting's names, or the '#' that
+// begins a comment, get a word.
 std::string KeyName(int scancode) {
   if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) return "";
   if (scancode == SDL_SCANCODE_COMMA) return "Comma";
   if (scancode == SDL_SCANCODE_KP_COMMA) return "Keypad Comma";
+  if (scancode == SDL_SCANCODE_KP_HASH) return "Keypad Hash";
   return SDL_GetScancodeName(SDL_Scancode(scancode));
 }
 
@@ -79,6 +81,7 @@ int KeyFromName(const std::string& name) {
   if (name.empty() || name.find(',') != std::string::npos) return 0;
   if (SDL_strcasecmp(name.c_str(), "Comma") == 0) return SDL_SCANCODE_COMMA;
   if (SDL_strcasecmp(name.c_str(), "Keypad Comma") == 0) return SDL_SCANCODE_KP_COMMA;
+  if (SDL_strcasecmp(name.c_str(), "Keypad Hash") == 0) return SDL_SCANCODE_KP_HASH;
   SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
   return sc == SDL_SCANCODE_UNKNOWN ? 0 : int(sc);
 }
@@ -138,49 +141,89 @@ int KeyMap::PadCode(PadButton b) const {
 }
 
 void KeyMap::Load(const Prefs& prefs) {
-  KeyMap read = Defaults();
+  const KeyMap defaults = Defaults();
+  KeyMap read = defaults;
   auto settingKey = [](int a, bool pad) { return std::string(pad ? "bind.pad." : "bind.") + ActionKey(Action(a)); };
-  // The actions the file names start empty; the others keep their defaults.
-  for (int a = 0; a < kActions; ++a) {
-    if (prefs.Has(settingKey(a, false))) read.keys_[size_t(a)] = {};
-    if (prefs.Has(settingKey(a, true))) read.pad_[size_t(a)] = {};
-  }
-  std::string bad;
+  // Each setting is read on its own: one that does not read, or that names a key another
+  // action holds, sets back only its own action's keys (or buttons), with one line on stderr.
+  struct Setting {
+    std::array<int, kPlaces> keys{};
+    std::array<PadButton, kPlaces> pads{};
+    std::string problem;
+    bool named = false;
+  };
+  std::array<std::array<Setting, 2>, kActions> settings;
   std::vector<std::string> names;
-  for (int a = 0; a < kActions && bad.empty(); ++a) {
+  for (int a = 0; a < kActions; ++a)
     for (bool pad : {false, true}) {
+      Setting& s = settings[size_t(a)][pad];
       const std::string key = settingKey(a, pad);
-      if (!prefs.Has(key) || Trim(prefs.Get(key)) == "none") continue;
-      bool ok = SplitNames(prefs.Get(key), names);
-      for (size_t place = 0; ok && place < names.size(); ++place) {
-        if (names[place] == "none") continue;  // an empty place before a full one
-        // A key or button named twice is damage too: each one stands for one action.
-        if (pad) {
-          PadButton b = PadButtonFromName(names[place]);
-          ok = b != PadButton::None && read.PadCode(b) == 0;
-          read.pad_[size_t(a)][place] = b;
-        } else {
-          int k = KeyFromName(names[place]);
-          ok = k != 0 && read.GameCode(k, -1) == -1;
-          read.keys_[size_t(a)][place] = k;
-        }
+      if (!prefs.Has(key)) continue;
+      s.named = true;
+      if (pad) read.pad_[size_t(a)] = {}; else read.keys_[size_t(a)] = {};
+      const std::string value = Trim(prefs.Get(key));
+      if (value == "none") continue;
+      if (!SplitNames(value, names)) {
+        s.problem = names.size() > size_t(kPlaces) ? "names " + std::to_string(names.size()) + " " +
+                                                         (pad ? "buttons" : "keys") + "; an action has two places"
+                                                   : std::string("has an empty name in its list");
+        continue;
       }
-      if (!ok) {
-        bad = key;
-        break;
+      for (size_t place = 0; place < names.size() && s.problem.empty(); ++place) {
+        const std::string& name = names[place];
+        if (name == "none") continue;  // an empty place before a full one
+        if (pad) s.pads[place] = PadButtonFromName(name); else s.keys[place] = KeyFromName(name);
+        if (pad ? s.pads[place] == PadButton::None : s.keys[place] == 0)
+          s.problem = name + (pad ? " is no pad button this game knows (A, B, X, Y, Back, Start, LB, RB, LT or RT)"
+                                  : " is no key this game knows");
+        else if (place == 1 && names[0] == name)
+          s.problem = "names " + name + " twice";
       }
     }
-  }
-  if (!bad.empty()) {
-    std::fprintf(stderr, "orvanto: the setting %s does not name keys this game knows; using the default controls\n",
-                 bad.c_str());
-    *this = Defaults();
-    return;
-  }
+  // Which action holds a key or a button in `read`; -1 for none.
+  auto holder = [&](bool pad, int key, PadButton button) {
+    for (int a = 0; a < kActions; ++a)
+      for (int place = 0; place < kPlaces; ++place)
+        if (pad ? button != PadButton::None && read.pad_[size_t(a)][size_t(place)] == button
+                : key != 0 && read.keys_[size_t(a)][size_t(place)] == key)
+          return a;
+    return -1;
+  };
+  // The settings that read take their keys in the actions' order; a key another action holds
+  // already (by its default or an earlier line) sets this one back.
+  for (int a = 0; a < kActions; ++a)
+    for (bool pad : {false, true}) {
+      Setting& s = settings[size_t(a)][pad];
+      if (!s.named || !s.problem.empty()) continue;
+      for (int place = 0; place < kPlaces && s.problem.empty(); ++place) {
+        const int other = holder(pad, s.keys[size_t(place)], s.pads[size_t(place)]);
+        if (other >= 0)
+          s.problem = (pad ? PadButtonName(s.pads[size_t(place)]) : KeyName(s.keys[size_t(place)])) + " is already " +
+                      ActionKey(Action(other)) + "'s " + (pad ? "button" : "key") + " (" + settingKey(other, pad) + ")";
+      }
+      if (s.problem.empty()) {
+        if (pad) read.pad_[size_t(a)] = s.pads; else read.keys_[size_t(a)] = s.keys;
+      }
+    }
+  // The settings that did not read get their defaults, less what another action now holds.
+  for (int a = 0; a < kActions; ++a)
+    for (bool pad : {false, true}) {
+      Setting& s = settings[size_t(a)][pad];
+      if (s.problem.empty()) continue;
+      const std::string key = settingKey(a, pad);
+      std::fprintf(stderr, "orvanto: the setting %s = %s: %s; %s keeps its default %s\n", key.c_str(),
+                   Trim(prefs.Get(key)).c_str(), s.problem.c_str(), ActionKey(Action(a)), pad ? "buttons" : "keys");
+      for (int place = 0; place < kPlaces; ++place) {
+        const int k = defaults.keys_[size_t(a)][size_t(place)];
+        const PadButton b = defaults.pad_[size_t(a)][size_t(place)];
+        if (holder(pad, k, b) >= 0) continue;
+        if (pad) read.pad_[size_t(a)][size_t(place)] = b; else read.keys_[size_t(a)][size_t(place)] = k;
+      }
+    }
   *this = read;
 }
 
-void KeyMap::Store(Prefs& prefs) const {
+void KeyMap::Store(Prefs& prefs, const KeyMap* since) const {
   for (int a = 0; a < kActions; ++a) {
     // An empty place before a full one is written "none", so each box keeps its place.
     std::array<std::string, kPlaces> keys, pads;
@@ -196,8 +239,9 @@ void KeyMap::Store(Prefs& prefs) const {
       for (size_t i = 0; i < n; ++i) text += (i ? ", " : "") + (names[i].empty() ? std::string("none") : names[i]);
       return text;
     };
-    prefs.Set(std::string("bind.") + ActionKey(Action(a)), join(keys));
-    prefs.Set(std::string("bind.pad.") + ActionKey(Action(a)), join(pads));
+    if (!since || since->keys_[size_t(a)] != keys_[size_t(a)]) prefs.Set(std::string("bind.") + ActionKey(Action(a)), join(keys));
+    if (!since || since->pad_[size_t(a)] != pad_[size_t(a)])
+      prefs.Set(std::string("bind.pad.") + ActionKey(Action(a)), join(pads));
   }
 }
 

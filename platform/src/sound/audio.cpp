@@ -19,6 +19,7 @@
 #include "sound/limiter.h"
 #include "sound/midi_synth.h"
 #include "system/runtime_library.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace plat {
@@ -317,7 +318,13 @@ class Music : public Mci {
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (!dev_->Ready() || !mixer->QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) return;
-    synth_ = std::make_unique<MidiSynth>(kSoundFont, rate, SongCacheFolder());
+    // The synthesiser's library opens the soundfont itself: a FIFO there would hold it forever.
+    std::string soundFont = kSoundFont, why;
+    if (!IsRegularFile(soundFont, &why) && !why.empty()) {
+      TellFileProblem(soundFont, why);
+      soundFont = "/nonexistent/" + soundFont;  // read as a missing soundfont, at once
+    }
+    synth_ = std::make_unique<MidiSynth>(soundFont, rate, SongCacheFolder());
     channels_ = channels;
     lateness_.Start(rate);
     mixer->HookMusic(&Music::Pull, this);

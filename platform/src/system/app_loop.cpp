@@ -103,14 +103,43 @@ namespace {
 
 // Close signals that arrived; the handler only counts them, the loop takes them.
 std::atomic<int> closeSignals{0};
-static_assert(std::atomic<int>::is_always_lock_free);
+// The shut-down's writes: running (a CloseSignalHold lives), done once, and the status a
+// signal that came before they were done asks the program to end with (0: none).
+std::atomic<int> holds{0}, exitStatus{0};
+std::atomic<bool> writesDone{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+// How long a second signal waits for the first request to write the settings when the loop
+// has not got to them yet; the loop takes a signal within a tenth of a second, so only a
+// first request that hangs runs into it.
+constexpr unsigned kSecondSignalGrace = 2;
 
 void OnCloseSignal(int sig) {
-  // The first signal asks; a second one ends the program at once, whatever it is doing.
-  if (closeSignals.fetch_add(1) >= 1) _exit(128 + sig);
+  // The first signal asks. A second one ends the program at once once the settings are
+  // written; before that it waits for them (for a short while when they have not begun).
+  if (closeSignals.fetch_add(1) == 0) return;
+  if (!writesDone.load()) {
+    int none = 0;
+    exitStatus.compare_exchange_strong(none, 128 + sig);
+    if (holds.load() == 0) alarm(kSecondSignalGrace);
+    return;
+  }
+  _exit(128 + sig);
+}
+
+// The grace of a second signal is over: the first request hangs before its writes.
+void OnGraceOver(int) {
+  if (holds.load() == 0 && exitStatus.load() != 0) _exit(exitStatus.load());
 }
 
 }  // namespace
+
+CloseSignalHold::CloseSignalHold() { holds.fetch_add(1); }
+
+CloseSignalHold::~CloseSignalHold() {
+  if (holds.fetch_sub(1) != 1) return;
+  writesDone.store(true);
+  if (int status = exitStatus.load()) _exit(status);
+}
 
 void InstallCloseSignals() {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
@@ -122,6 +151,11 @@ void InstallCloseSignals() {
     sa.sa_flags = SA_RESTART;
     sigaction(sig, &sa, nullptr);
   }
+  struct sigaction sa {};
+  sa.sa_handler = OnGraceOver;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGALRM, &sa, nullptr);
 }
 
 void App::Impl::RequestClose() {
