@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every way out keeps the player's choices: Alt+F4 through the window manager and SIGTERM (as at
 # logout) run the same shut-down as EXIT, and a close request during a world gives the world up,
-# writes the settings and leaves no bomb snapshot behind. A second signal ends at once.
+# writes the settings and leaves no bomb snapshot behind. A second signal ends the program as
+# soon as the settings are written.
 source "$(dirname "$0")/lib.sh"
 start_display
 command -v openbox >/dev/null || fail "openbox is needed (apt-get install openbox)"
@@ -57,7 +58,8 @@ expect_bytes "$GAME/orvanto2.ini" "00 00 ff ff ff ff"
 [ ! -e "$GAME/tempfile.tmp" ] || fail "the bomb snapshot was left behind"
 [ ! -e "$GAME/orvanto.sav" ] || fail "the world given up was saved"
 
-# 4. A second signal ends the program at once, even before the first one is taken.
+# 4. A second signal before the first is taken waits only for the shut-down's writes, then ends
+#    the program at once (tests/e2e/two_signals.sh runs this twenty times).
 rm -rf "$WORK/game"
 copy_game
 launch --world 1
@@ -66,6 +68,7 @@ pid=$GAME_PID
 kill -TERM "$pid"; kill -TERM "$pid"
 # Two signals sent together may arrive as one, which is then a plain close request.
 wait_exit 5 "143|0" "two signals"
+expect_bytes "$GAME/orvanto2.ini" "00 00 ff ff ff ff"
 
 # 5. Another desktop shown: the world pauses; with pause_on_focus_loss = 0 it plays on.
 paused_text() { [ "$(count_colour 427 330 50 45 FFFFFF)" -gt 300 ]; }

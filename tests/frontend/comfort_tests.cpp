@@ -2,7 +2,9 @@
 // keeps) and a run at an assist speed: no high score, a note on the finished-game panel, and
 // saves that remember it.
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "frontend_fixture.h"
@@ -89,6 +91,39 @@ TEST_F(Comfort, ABoxTakesTheNextKeySwapsAndIsKept) {
   m.MouseDown(1, 0, 0, &m.controls.resetButton);
   EXPECT_EQ(trans.comfort.keys, plat::KeyMap::Defaults());
   EXPECT_EQ(Setting("bind.fire"), "Space");
+}
+
+// The player's own lines stay as they were when the panel saves, and a save that cannot be
+// written is shown in the game's error box, once, while the panel goes on working.
+TEST_F(Comfort, APanelSaveKeepsThePlayersLinesAndAFailedOneIsShown) {
+  std::filesystem::create_directories(folder + "config/orvanto");
+  const std::string mine = "scale = 1\npause_on_focus_loss = 0  # comment\nmy.custom = keepme\nbind.left = A\n"
+                           "this line is garbage\nbind.fire = Spacee\n";
+  std::ofstream(trans.comfort.path, std::ios::binary) << mine;
+  plat::Prefs read;
+  ::testing::internal::CaptureStderr();
+  read.Load(trans.comfort.path);
+  trans.comfort.Load(read);
+  ::testing::internal::GetCapturedStderr();
+  MenuForm& m = OpenControls();
+  m.MouseDown(1, 0, 0, &m.controls.speedButton);
+  std::ifstream in(trans.comfort.path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), mine + "speed = 90\n");
+  EXPECT_TRUE(services.dialogs.errors.empty());
+
+  // The file turns into a folder: the save fails, the box says so once, the panel goes on.
+  std::filesystem::remove(trans.comfort.path);
+  std::filesystem::create_directory(trans.comfort.path);
+  ::testing::internal::CaptureStderr();
+  m.MouseDown(1, 0, 0, &m.controls.speedButton);
+  m.MouseDown(1, 0, 0, &m.controls.speedButton);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(services.dialogs.errors.size(), 1u);
+  EXPECT_NE(services.dialogs.errors[0].find("The settings could not be saved"), std::string::npos);
+  EXPECT_NE(services.dialogs.errors[0].find("is a folder"), std::string::npos) << services.dialogs.errors[0];
+  EXPECT_NE(err.find("could not be saved"), std::string::npos) << err;
+  EXPECT_EQ(trans.comfort.assistSpeed, 60);
+  EXPECT_TRUE(m.controls.visible);
 }
 
 TEST_F(Comfort, TheSpeedButtonGoesRoundTheFourSpeeds) {
