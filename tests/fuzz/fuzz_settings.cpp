@@ -1,11 +1,14 @@
 // The two settings files, orvanto2.ini (language, music, sound) and orvanto.ini (the hero
 // tab): whatever they hold, the values read are the file's own fields where it has them
 // and the defaults where it does not; writing them back replaces only the first bytes.
+// And the program's settings.conf: whatever it holds up to 64 KiB is written back byte for
+// byte, and a setting added keeps every other setting read as it was.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "fuzz_support.h"
+#include "platform/prefs.h"
 #include "shell/trans.h"
 
 namespace {
@@ -49,5 +52,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(trans.WriteHeroPick(2));
   FUZZ_CHECK(trans.ReadHeroPick() == 2);
   FUZZ_CHECK(dir.Get("orvanto.ini").size() == std::max<size_t>(size, 2));
+
+  dir.Put("settings.conf", data, size);
+  const std::string conf = dir.path + "settings.conf";
+  plat::Prefs prefs;
+  FUZZ_CHECK(prefs.Load(conf, false) == (size <= plat::Prefs::kMaxFile));
+  if (size == 0 || size > plat::Prefs::kMaxFile) return 0;
+  FUZZ_CHECK(prefs.Text() == std::string(data, data + size));
+  auto others = [](std::vector<std::pair<std::string, std::string>> entries) {
+    std::erase_if(entries, [](const auto& e) { return e.first == "fuzz.key"; });
+    return entries;
+  };
+  const auto before = others(prefs.Entries());
+  prefs.Set("fuzz.key", "kept");
+  FUZZ_CHECK(prefs.Save(conf));
+  plat::Prefs again2;
+  FUZZ_CHECK(again2.Load(conf, false));
+  FUZZ_CHECK(again2.Get("fuzz.key") == "kept");
+  FUZZ_CHECK(others(again2.Entries()) == before);
   return 0;
 }
