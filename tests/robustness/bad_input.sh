@@ -36,11 +36,16 @@ list_cases() {
     echo "world $k"
   done
   for s in -32768 -32766 -32000 -406 -400 -300 -294 -126 -6 0 1 32767; do echo "world state$s"; done
-  for b in ../space01.jpg /etc/passwd sub/space01.jpg .. . nul tilde-dir; do echo "world bg:$b"; done
-  # The player's files: empty, short, oversized, random, a folder in their place.
+  for b in ../space01.jpg /etc/passwd sub/space01.jpg .. . nul tilde-dir fifo; do echo "world bg:$b"; done
+  # The player's files: empty, short, oversized, random; a folder, a FIFO, a device or a link
+  # to nothing in their place.
   for f in orvanto2.ini orvanto.ini orvanto.sav orvanto.hig; do
-    for k in empty short huge random folder; do echo "player $f $k"; done
+    for k in empty short huge random folder fifo device dangling; do echo "player $f $k"; done
   done
+  # The program's settings.conf: not a regular file, over 64 KiB, damaged lines.
+  for k in fifo folder device dangling huge damaged; do echo "config $k"; done
+  # Temporary files of saves whose programs were killed: gone after the start.
+  echo "stale temporaries"
   for k in rows-0 rows-minus5 row-30000-short row-30000-long; do echo "highscore $k"; done
 }
 
@@ -91,6 +96,7 @@ damage() {
           case "$name" in
             nul) perl_world '$d = substr($d, 0, 1609) . chr(13) . "space01.jpg\0x";' ; return ;;
             tilde-dir) mkdir -p "$dir/sub"; name="sub" ;;
+            fifo) mkfifo "$dir/pipe.jpg"; name="pipe.jpg" ;;
             sub/*) mkdir -p "$dir/sub"; cp "$dir/space01.jpg" "$dir/sub/" ;;
           esac
           NAME=$name perl_world '$n = $ENV{NAME}; $d = substr($d, 0, 1609) . chr(length($n)) . $n;' ;;
@@ -104,7 +110,29 @@ damage() {
         huge) head -c 1048576 /dev/urandom >"$f" ;;
         random) head -c 100 /dev/urandom >"$f" ;;
         folder) mkdir "$f" ;;
+        fifo) mkfifo "$f" ;;
+        device) ln -s /dev/zero "$f" ;;
+        dangling) ln -s gone/nowhere "$f" ;;
       esac ;;
+    config)
+      local f=$dir.config/orvanto/settings.conf
+      mkdir -p "$dir.config/orvanto"
+      case "$arg" in
+        fifo) mkfifo "$f" ;;
+        folder) mkdir "$f" ;;
+        device) ln -s /dev/zero "$f" ;;
+        dangling) ln -s gone/nowhere "$f" ;;
+        huge) head -c 70000 /dev/zero | tr '\0' '#' >"$f" ;;
+        damaged) printf '\xef\xbb\xbfscale = 1\nthis line is garbage\n= 5\nbind.fire = Up\nnul = a\0b\nspeed = 90  # mine\n' >"$f" ;;
+      esac ;;
+    stale)
+      # A process that has ended: its number names no running program.
+      local dead; dead=$(sh -c 'echo $$')
+      mkdir -p "$dir.config/orvanto"
+      for f in "$dir.config/orvanto/settings.conf" "$dir/orvanto2.ini" "$dir/orvanto.sav"; do
+        printf 'half' >"$f.tmp-$dead-AbC123"
+      done
+      printf 'mine' >"$dir/orvanto.sav.tmp-$$-AbC123" ;;  # a program that still runs keeps its own
     highscore)
       local f=$dir/orvanto.hig
       rm -f "$f"
@@ -132,17 +160,30 @@ run_case() {
   # A case that damages nothing would prove nothing.
   local target=$arg
   case "$kind" in world) target=world1.wld ;; highscore) target=orvanto.hig ;; esac
-  if { [ "$kind" = missing ] && [ -e "$dir/$target" ]; } ||
-     { [ "$kind" != missing ] && cmp -s "$work/base/$target" "$dir/$target"; }; then
+  # (cmp would wait on a FIFO; the cases outside the game folder damage something in any case)
+  if [ "$kind" != config ] && [ "$kind" != stale ] && [ ! -p "$dir/$target" ] && [ ! -h "$dir/$target" ] &&
+     { { [ "$kind" = missing ] && [ -e "$dir/$target" ]; } ||
+       { [ "$kind" != missing ] && cmp -s "$work/base/$target" "$dir/$target"; }; }; then
     echo "FAIL $rest : the damage was not done"
     rm -rf "$dir"
     return
   fi
   local status=0
-  (cd "$dir" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
+  # The program's own settings come from the case's folder, never from the machine's.
+  (cd "$dir" && XDG_CONFIG_HOME="$dir.config" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
      timeout 120 ./orvanto --headless --world 1 --frames "$frames") >"$dir.log" 2>&1 || status=$?
   local report=""
   grep -qE 'runtime error:|AddressSanitizer|UndefinedBehaviorSanitizer|LeakSanitizer' "$dir.log" && report=" (sanitizer report)"
+  # A file that is there but no regular file is named, with what is wrong with it (a world
+  # played straight away reads no saves nor high scores).
+  case "$extra $arg" in
+    "fifo orvanto.sav" | "fifo orvanto.hig") ;;
+    "fifo "* | *fifo) grep -q 'is a FIFO (named pipe), not a file' "$dir.log" || report=" (the FIFO was not named)" ;;
+  esac
+  if [ "$kind" = stale ]; then
+    [ -z "$(find "$dir" "$dir.config" -name '*.tmp-*' ! -name "*.tmp-$$-*")" ] || report=" (stale temporaries left: $(find "$dir" "$dir.config" -name '*.tmp-*'))"
+    [ -e "$dir/orvanto.sav.tmp-$$-AbC123" ] || report=" (the temporary file of a running program was removed)"
+  fi
   if [ "$status" = 0 ] && [ -z "$report" ]; then
     echo "ok   $rest"
   else
@@ -150,7 +191,7 @@ run_case() {
     tail -n 15 "$dir.log" | sed 's/^/     | /'
   fi
   chmod -R u+w "$dir" 2>/dev/null || true
-  rm -rf "$dir" "$dir.log"
+  rm -rf "$dir" "$dir.log" "$dir.config"
 }
 
 if [ "${1:-}" = --case ]; then
