@@ -138,9 +138,12 @@ struct Device {
 using Chunk = std::shared_ptr<Mix_Chunk>;
 
 Chunk LoadChunk(const std::string& path) {
-  // The file is closed here, not by the mixer: the mixer leaves it open when the file is not
-  // a sound it knows.
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  // Read through the one opening rule (a FIFO is never waited on), then handed over from
+  // memory. The memory is closed here, not by the mixer: the mixer leaves it open when the
+  // bytes are not a sound it knows.
+  const auto bytes = ReadFileOrTell(path);
+  if (!bytes || bytes->empty()) return Chunk();
+  SDL_RWops* file = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
   if (!file) return Chunk();
   Mix_Chunk* c = mixer->LoadWAV_RW(file, 0);
   SDL_RWclose(file);
