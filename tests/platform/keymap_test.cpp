@@ -74,6 +74,7 @@ TEST(KeyMap, SettingsKeepTheBindingsAndOtherKeys) {
   m.BindKey(Action::Fire, 0, SDL_SCANCODE_LCTRL);
   m.BindKey(Action::Fire, 1, SDL_SCANCODE_COMMA);
   m.BindKey(Action::Pause, 0, 0);
+  m.BindKey(Action::Pause, 1, SDL_SCANCODE_KP_HASH);  // SDL's name holds the file's comment mark
   m.BindPad(Action::TurnLeft, 0, PadButton::LeftShoulder);
   plat::Prefs p;
   p.Set("scale", "2");
@@ -83,7 +84,7 @@ TEST(KeyMap, SettingsKeepTheBindingsAndOtherKeys) {
   plat::Prefs q;
   ASSERT_TRUE(q.Load(path));
   EXPECT_EQ(q.Get("bind.left"), "Left, Keypad 4");
-  EXPECT_EQ(q.Get("bind.pause"), "none");
+  EXPECT_EQ(q.Get("bind.pause"), "none, Keypad Hash");
   EXPECT_EQ(q.Get("scale"), "2");
   KeyMap back;
   back.Load(q);

@@ -57,6 +57,11 @@ perl_world() {  # perl code that edits $d, the bytes of world1.wld
            unlink $ARGV[0]; open(F, ">", $ARGV[0]) or die; binmode F; print F $d; close F;' "$w"
 }
 
+# A device in a file's place: a node of its own in the case's folder where it may (root), so that
+# a write through it could never touch the machine's; else a link to /dev/zero, which an
+# ordinary user cannot replace.
+make_device() { mknod "$1" c 1 5 2>/dev/null || ln -s /dev/zero "$1"; }
+
 damage() {
   local kind=$1 arg=$2 extra=${3:-}
   case "$kind" in
@@ -111,7 +116,7 @@ damage() {
         random) head -c 100 /dev/urandom >"$f" ;;
         folder) mkdir "$f" ;;
         fifo) mkfifo "$f" ;;
-        device) ln -s /dev/zero "$f" ;;
+        device) make_device "$f" ;;
         dangling) ln -s gone/nowhere "$f" ;;
       esac ;;
     config)
@@ -120,7 +125,7 @@ damage() {
       case "$arg" in
         fifo) mkfifo "$f" ;;
         folder) mkdir "$f" ;;
-        device) ln -s /dev/zero "$f" ;;
+        device) make_device "$f" ;;
         dangling) ln -s gone/nowhere "$f" ;;
         huge) head -c 70000 /dev/zero | tr '\0' '#' >"$f" ;;
         damaged) printf '\xef\xbb\xbfscale = 1\nthis line is garbage\n= 5\nbind.fire = Up\nnul = a\0b\nspeed = 90  # mine\n' >"$f" ;;

@@ -4,6 +4,7 @@
 // stderr once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,7 +29,13 @@ struct Kind {
 const Kind kKinds[] = {
     {"a FIFO", "is a FIFO (named pipe), not a file", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
     {"a folder", "is a folder, not a file", [](const std::string& p) { fs::create_directory(p); }},
-    {"a device", "is a device, not a file", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+    // A device node of its own in the test's folder where it may (root), so that a write that
+    // went through it could never touch the machine's; a link to /dev/zero otherwise, which an
+    // ordinary user cannot replace.
+    {"a device", "is a device, not a file",
+     [](const std::string& p) {
+       if (::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0) fs::create_symlink("/dev/zero", p);
+     }},
     {"a link to nothing", "is a link to nothing", [](const std::string& p) { fs::create_symlink("gone/nowhere", p); }},
 };
 
@@ -115,6 +122,35 @@ TEST(OddFiles, EveryReaderTakesAFileThatIsNotRegularAsMissingAndSaysSoOnce) {
       Clear(folder);
     }
   rig.trans.appFolder = rig.trans.dataFolder = rig.dir.path;
+}
+
+// A write never puts a file where a FIFO, a folder or a device was (at the end of a link too):
+// as root, a rename through a link to /dev/zero would replace the machine's device.
+TEST(OddFiles, AWriteNeverReplacesWhatIsNotARegularFile) {
+  fuzz::Folder dir;
+  for (const Kind& k : kKinds) {
+    if (std::string(k.what) == "a link to nothing") continue;  // written through: the file it names
+    SCOPED_TRACE(k.what);
+    const std::string path = dir.path + "thing-" + std::to_string(&k - kKinds);
+    k.make(path);
+    fs::create_symlink(path, path + ".link");
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    for (const std::string& p : {path, path + ".link"}) {
+      std::string why;
+      EXPECT_FALSE(plat::ReplaceFile(p, {1, 2}, &why));
+      EXPECT_EQ(why, k.reason);
+      EXPECT_FALSE(plat::WriteInPlace(p, {1, 2}, &why));
+      EXPECT_EQ(why, k.reason);
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    EXPECT_TRUE(fs::is_symlink(path + ".link"));
+  }
+  for (const auto& e : fs::directory_iterator(dir.path))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
 // A world whose background names a FIFO loads without its picture instead of waiting on it.

@@ -48,7 +48,9 @@ void TellFileProblem(const std::string& path, const std::string& why);
 bool WriteInPlace(const std::string& path, const Bytes& data, std::string* why = nullptr);
 
 // Replaces the whole file with `data`, crash-safe in the same way. False when it could not be
-// written (the old file is then untouched).
+// written (the old file is then untouched), and for anything but a regular file in its place
+// or at the end of its link (a device, a FIFO, a folder: `why` says which), which is never
+// replaced.
 bool ReplaceFile(const std::string& path, const Bytes& data, std::string* why = nullptr);
 
 // Where a write to `path` lands: a symbolic link (a dotfiles link, say) is followed to the file

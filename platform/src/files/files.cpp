@@ -67,7 +67,11 @@ int OpenForReading(const std::string& path, std::string* why) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    Say(why, OpenProblem(path, errno));
+    const int err = errno;
+    // A device that may not be opened (a folder mounted nodev) is told as what it is.
+    struct stat st {};
+    std::string problem = ::stat(path.c_str(), &st) == 0 ? KindProblem(st.st_mode, false) : "";
+    Say(why, problem.empty() ? OpenProblem(path, err) : problem);
     return -1;
   }
   struct stat st {};
@@ -233,6 +237,14 @@ int RemoveStaleTemporaries(const std::string& folder) {
 
 bool ReplaceFile(const std::string& path, const Bytes& full, std::string* why) {
   const std::string target = WriteTarget(path);
+  // Only a regular file is ever replaced: a device, a FIFO or a folder in its place (or at the
+  // end of its link) is left alone, since the rename would put a file where a device was.
+  if (struct stat st {}; ::stat(target.c_str(), &st) == 0) {
+    if (std::string problem = KindProblem(st.st_mode, false); !problem.empty()) {
+      Say(why, problem);
+      return false;
+    }
+  }
   std::string tmp;
   const int fd = CreateTemporaryBeside(target, tmp, why);
   if (fd < 0) return false;
