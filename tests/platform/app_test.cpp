@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <signal.h>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <chrono>
 
 #include <string>
 #include <thread>
@@ -430,7 +432,52 @@ TEST_F(Closing, AWindowCloseIsOneRequestTakenByTheLoopEvenWhenDoubled) {
 
 TEST_F(Closing, ASignalBecomesARequestAndASecondOneEndsAtOnce) {
   EXPECT_EXIT(RunAndReport({}, 0, 1), ::testing::ExitedWithCode(10), "");
-  EXPECT_EXIT(RunAndReport({}, 0, 2), ::testing::ExitedWithCode(128 + SIGTERM), "");
+  // Two together, before the loop has taken the first: the second waits for the shut-down's
+  // writes; a request handled without any lets the program end as it would.
+  EXPECT_EXIT(RunAndReport({}, 0, 2), ::testing::ExitedWithCode(10), "");
+}
+
+// The close handler as a shut-down: its writes under a CloseSignalHold. `hang` makes the
+// handler hang before them; `late` raises the second signal only after them. The writes leave
+// a mark in `mark`.
+[[noreturn]] void RunShutDown(const std::string& mark, bool hang, bool late) {
+  App app;
+  AppOptions o;
+  o.headless = true;
+  if (!app.Init(o)) std::_Exit(99);
+  app.onCloseRequest = [&] {
+    if (hang) std::this_thread::sleep_for(std::chrono::seconds(30));
+    {
+      plat::CloseSignalHold hold;
+      if (!late) raise(SIGHUP);  // a signal in the middle of the writes waits for them
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::FILE* f = std::fopen(mark.c_str(), "w");
+      if (f) std::fclose(f);
+    }
+    if (late) raise(SIGHUP);
+    std::this_thread::sleep_for(std::chrono::seconds(30));  // what is left of the shut-down
+    app.Quit();
+  };
+  raise(SIGTERM);
+  if (hang) raise(SIGINT);
+  app.AddTimer(5, [&] { std::_Exit(98); });
+  app.Run();
+  std::_Exit(0);
+}
+
+TEST_F(Closing, SignalsWaitForTheShutDownsWritesAndThenEndAtOnce) {
+  // (no process number in the name: a death test may run the test again in its child)
+  const std::string mark = ::testing::TempDir() + "/orvanto_closing_writes_mark";
+  std::remove(mark.c_str());
+  EXPECT_EXIT(RunShutDown(mark, false, false), ::testing::ExitedWithCode(128 + SIGHUP), "");
+  EXPECT_EQ(std::remove(mark.c_str()), 0) << "the writes were not done";
+  EXPECT_EXIT(RunShutDown(mark, false, true), ::testing::ExitedWithCode(128 + SIGHUP), "");
+  EXPECT_EQ(std::remove(mark.c_str()), 0) << "the writes were not done";
+  // A first request that hangs before its writes: the second signal ends it after two seconds.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EXIT(RunShutDown(mark, true, false), ::testing::ExitedWithCode(128 + SIGINT), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_NE(std::remove(mark.c_str()), 0);
 }
 
 TEST_F(Closing, ARequestDuringItsOwnHandlingEndsAtOnce) {
