@@ -73,11 +73,9 @@ bool Prefs::Load(const std::string& path, bool report) {
   if (path.empty()) return false;
   std::string why;
   auto bytes = ReadFileBytes(path, kMaxFile + 1, &why);
-  if (bytes && bytes->size() > kMaxFile) {
-    why = "is larger than 64 KiB, too large for a settings file; it is left as it is";
-    bytes.reset();
-  }
-  if (!bytes) {
+  const bool tooLarge = bytes && bytes->size() > kMaxFile;
+  if (tooLarge) why = "is larger than 64 KiB, too large for a settings file; it is left as it is";
+  if (!bytes || tooLarge) {
     // A link to a file not made yet (a dotfiles link) is written through by a save.
     struct stat ls {}, st {};
     const bool dangling = ::lstat(path.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode) && ::stat(path.c_str(), &st) != 0 &&
