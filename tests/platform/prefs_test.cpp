@@ -106,7 +106,9 @@ TEST(Prefs, ADamagedLineCostsOnlyItselfAndEveryOtherByteSurvivesASave) {
     EXPECT_EQ(p.Get("my.custom"), "keepme");
     EXPECT_EQ(p.Get("bind.left"), "A");
     EXPECT_EQ(p.Get("speed"), "100");
-    if (c.line.find("pause") != std::string::npos) EXPECT_FALSE(p.GetBool("pause_on_focus_loss", true));
+    if (c.line.find("pause") != std::string::npos) {
+      EXPECT_FALSE(p.GetBool("pause_on_focus_loss", true));
+    }
     p.Set("speed", "90");
     p.Set("scale", "1");  // the same value: the line is not touched
     ASSERT_TRUE(p.Save(path));
