@@ -114,8 +114,8 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 constexpr unsigned kSecondSignalGrace = 2;
 
 void OnCloseSignal(int sig) {
-  // The first signal asks. A second one ends the program at once once the settings are
-  // written; before that it waits for them (for a short while when they have not begun).
+  // The first signal asks. A second one ends the program at once when the settings have been
+  // written; before that it waits for them (two seconds at most while they have not begun).
   if (closeSignals.fetch_add(1) == 0) return;
   if (!writesDone.load()) {
     int none = 0;
