@@ -45,6 +45,7 @@ void Comfort::Load(const plat::Prefs& prefs) {
                    prefs.Get("speed").c_str());
   }
   assistedSlots = uint16_t(prefs.GetInt("assisted_saves", 0, 0, 1023));
+  for (int i = 0; i < 3; ++i) Assist(i) = prefs.GetBool(kAssistKeys[i], false);
   SetKeys(keys);
   SetSpeed(assistSpeed);
 }
@@ -56,6 +57,8 @@ bool Comfort::Save() const {
   keys.Store(prefs);
   prefs.SetInt("speed", assistSpeed);
   prefs.SetInt("assisted_saves", assistedSlots);
+  const bool on[3] = {assists.dialMarks, assists.rivalArrow, assists.brightShots};
+  for (int i = 0; i < 3; ++i) prefs.SetBool(kAssistKeys[i], on[i]);
   return prefs.Save(path);
 }
 
