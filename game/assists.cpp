@@ -62,11 +62,15 @@ void Form1::DrawEdgeArrow(plat::Picture& pic, double mapX, double mapY, plat::Rg
   const double ux = dx / d, uy = dy / d, px = -uy, py = ux;
   const double reach = std::min(ux != 0 ? (W / 2 - 6) / std::fabs(ux) : 1e9, uy != 0 ? (H / 2 - 6) / std::fabs(uy) : 1e9);
   const Point tip{W / 2 + ux * reach, H / 2 + uy * reach};
+  // A slim head, 22 px long and 16 across, on a shaft 5 px wide and 10 long; the black one
+  // under it is 2 px larger all round.
   auto arrow = [&](double grow, plat::Rgb c) {
-    const Point t{tip.x + ux * grow, tip.y + uy * grow};
-    const Point base{tip.x - ux * (16 + grow * 0.6), tip.y - uy * (16 + grow * 0.6)};
+    const Point t{tip.x + ux * grow * 2.5, tip.y + uy * grow * 2.5};
+    const Point base{tip.x - ux * (22 + grow), tip.y - uy * (22 + grow)};
     const double half = 8 + grow;
     FillTriangle(pic, t, {base.x + px * half, base.y + py * half}, {base.x - px * half, base.y - py * half}, c);
+    const Point end{tip.x - ux * (32 + grow), tip.y - uy * (32 + grow)};
+    pic.Line(Nearest(base.x + ux), Nearest(base.y + uy), Nearest(end.x), Nearest(end.y), int(5 + 2 * grow), c);
   };
   arrow(2, kBlack);
   arrow(0, colour);

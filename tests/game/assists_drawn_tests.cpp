@@ -71,7 +71,7 @@ TEST(AssistsDrawn, OffTheViewIsTheGamesOwnAndOnEachDrawsOnlyInItsPlace) {
        [](const AssistRun&, int x, int y, int, int h, plat::Rgb) { return x <= 102 && y >= h - 103; }},
       {"edge arrows", {false, true, false},
        [](const AssistRun&, int x, int y, int w, int h, plat::Rgb) {
-         return x < 30 || y < 30 || x >= w - 30 || y >= h - 30;
+         return x < 48 || y < 48 || x >= w - 48 || y >= h - 48;
        }},
       {"bright shots", {false, false, true},
        [&](const AssistRun&, int, int, int, int, plat::Rgb now) { return now == yellow || now == black; }},
