@@ -64,7 +64,7 @@ for size in 64 128 256; do
   png=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
   [ -s "$png" ] || fail "no icon ${size}x${size}/apps/$icon.png under share/icons/hicolor"
   [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png is not a PNG"
-  [ "$(od -An -tu1 -j 16 -N 8 "$png" | tr -s ' ' | sed 's/^ //;s/ $//')" = "0 0 0 $size 0 0 0 $size" ] ||
+  [ "$(od -An -tu4 --endian=big -j 16 -N 8 "$png" | tr -s ' ' | sed 's/^ //;s/ $//')" = "$size $size" ] ||
     fail "$png is not $size x $size"
 done
 svg=$prefix/share/icons/hicolor/scalable/apps/$icon.svg
