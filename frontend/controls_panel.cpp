@@ -11,11 +11,23 @@ namespace {
 using plat::Align;
 using plat::FontSpec;
 
-const FontSpec kTitle{"Arial Black", 24, true}, kButton{"Arial Black", 12, true}, kBox{"Arial Black", 9.75, false},
-    kText{"Arial", 9.75, true};
+// The menus' faces and sizes: titles and buttons as the menus', the boxes as the slot rows',
+// the texts as the about panel's lines.
+const FontSpec kTitle{"Arial Black", 24, true}, kButton{"Arial Black", 12, true}, kBox{"Arial Black", 9.75, true},
+    kText{"Arial Black", 9.75, false};
 constexpr int kRowY = 72, kRowStep = 32, kBoxH = 25;
 constexpr int kColumnX[4] = {132, 246, 360, 426}, kColumnW[4] = {110, 110, 62, 62};
 constexpr int kDelete = 46;
+constexpr double kButtonX[2] = {16, 259};
+
+// What an empty pad box of an action shows: the stick and the D-pad always turn and thrust,
+// whatever the boxes hold, so the empty boxes of those rows name them (the first empty box
+// the stick, a second one the D-pad).
+std::string PadAlways(plat::Action a, int column, const plat::KeyMap& map) {
+  if (a != plat::Action::TurnLeft && a != plat::Action::TurnRight && a != plat::Action::Thrust) return "";
+  const bool firstEmpty = map.Pad(a, 0) == plat::PadButton::None;
+  return column == ControlsPanel::Pad2 && firstEmpty ? "D-pad" : "Stick";
+}
 
 // A key's name on the panel: the keys that carry a word rather than a letter or a symbol read
 // in the language of the game (the settings file keeps SDL's names).
@@ -78,11 +90,15 @@ ControlsPanel::ControlsPanel(Trans& trans) : trans_(trans) {
   }
   Text(info, 8, 234, kWidth - 16, 21, kText, Align::Center, menu::kWhite);
   Add(&info);
-  const double buttonX = (kWidth - 222) / 2;
-  Box(speedButton, buttonX, 264, 222, kButton);
-  Box(resetButton, buttonX, 296, 222, kButton);
-  Box(backButton, buttonX, 328, 222, kButton);
-  for (plat::Label* b : {&speedButton, &resetButton, &backButton}) Add(b);
+  // Two columns: the speed and the three assists, then DEFAULTS and MAIN MENU.
+  Box(speedButton, kButtonX[0], 264, 222, kButton);
+  Box(assistButton[0], kButtonX[1], 264, 222, kButton);
+  Box(assistButton[1], kButtonX[0], 296, 222, kButton);
+  Box(assistButton[2], kButtonX[1], 296, 222, kButton);
+  Box(resetButton, kButtonX[0], 328, 222, kButton);
+  Box(backButton, kButtonX[1], 328, 222, kButton);
+  for (plat::Label* b : {&speedButton, &assistButton[0], &assistButton[1], &assistButton[2], &resetButton, &backButton})
+    Add(b);
   Text(speedNote, 8, 360, kWidth - 16, 21, kText, Align::Center, menu::kYellow);
   Add(&speedNote);
 }
@@ -99,12 +115,13 @@ void ControlsPanel::Close() {
   visible = false;
 }
 
-std::array<plat::Label*, 23> ControlsPanel::Items() {
-  std::array<plat::Label*, 23> items{};
+std::array<plat::Label*, 26> ControlsPanel::Items() {
+  std::array<plat::Label*, 26> items{};
   size_t n = 0;
   for (auto& row : cell)
     for (plat::Label& box : row) items[n++] = &box;
   items[n++] = &speedButton;
+  for (plat::Label& b : assistButton) items[n++] = &b;
   items[n++] = &resetButton;
   items[n++] = &backButton;
   return items;
@@ -130,6 +147,7 @@ void ControlsPanel::Refresh() {
         text = ShownKeyName(plat::KeyName(map.Key(plat::Action(a), c)), trans_);
       else
         text = plat::PadButtonName(map.Pad(plat::Action(a), c - Pad1));
+      if (text.empty() && c >= Pad1) text = PadAlways(plat::Action(a), c, map);
       cell[size_t(a)][size_t(c)].SetCaption(text.empty() ? "-" : text);
     }
   }
@@ -144,6 +162,13 @@ void ControlsPanel::Refresh() {
                                     "Click a box, then press the new key or button."));
   const std::string percent = std::to_string(trans_.comfort.assistSpeed) + " %";
   speedButton.SetCaption(trans_.PickText("-SNELHEID " + percent + "-", "-SPEED " + percent + "-"));
+  static const char* const assistNames[3][2] = {
+      {"METERSTREPEN", "DIAL MARKS"}, {"RIVAALPIJL", "RIVAL ARROW"}, {"FELLE SCHOTEN", "BRIGHT SHOTS"}};
+  for (int i = 0; i < 3; ++i) {
+    const bool on = trans_.comfort.Assist(i);
+    assistButton[size_t(i)].SetCaption(trans_.PickText("-" + std::string(assistNames[i][0]) + (on ? ": AAN-" : ": UIT-"),
+                                                       "-" + std::string(assistNames[i][1]) + (on ? ": ON-" : ": OFF-")));
+  }
   resetButton.SetCaption(trans_.PickText("-STANDAARD-", "-DEFAULTS-"));
   backButton.SetCaption(trans_.PickText("-HOOFDMENU-", "-MAIN MENU-"));
   speedNote.SetCaption(trans_.comfort.assistSpeed == 100
@@ -169,6 +194,14 @@ bool ControlsPanel::Press(const plat::Element* item) {
     Refresh();
     return true;
   }
+  for (int i = 0; i < 3; ++i)
+    if (item == &assistButton[size_t(i)]) {
+      StopWaiting();
+      trans_.comfort.Assist(i) = !trans_.comfort.Assist(i);
+      trans_.comfort.Save();
+      Refresh();
+      return true;
+    }
   if (item == &resetButton) {
     StopWaiting();
     Bind(plat::KeyMap::Defaults());

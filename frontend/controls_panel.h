@@ -1,6 +1,6 @@
 #pragma once
 // The controls panel of the front end: the keys and pad buttons of the five game actions, two
-// of each, and the assist speed. It sits beside the game's own panels, reached from the main
+// of each, the assist speed and the three assists (shell/comfort.h). It sits beside the game's own panels, reached from the main
 // menu with F2 (named by a hint line under the menu) or with `orvanto --controls`.
 //
 // Clicking a box (or pressing Enter on it) waits for the new key or pad button; Esc keeps what
@@ -25,7 +25,7 @@ class ControlsPanel : public plat::PictureBox {
   void Close();  // hides it
 
   // The boxes and buttons, for the menu's highlight and keys.
-  std::array<plat::Label*, 23> Items();
+  std::array<plat::Label*, 26> Items();
   // A click or Enter on one of Items(). False when `item` is not one of them.
   bool Press(const plat::Element* item);
   // A key while the panel is shown. True when the panel took it (a wait for a key or button).
@@ -40,6 +40,7 @@ class ControlsPanel : public plat::PictureBox {
   std::array<plat::Label, plat::kActions> actionName;
   plat::Label title, keysHeader, padHeader, info, speedNote;
   plat::Label speedButton, resetButton, backButton;
+  std::array<plat::Label, 3> assistButton;  // dial marks, rival arrow, bright shots: on or off
 
  private:
   void Wait(int action, int column);

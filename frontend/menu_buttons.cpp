@@ -10,6 +10,8 @@ void MenuForm::MouseDown(int button, int, int, const plat::Element* hit) {
   for (int i = 0; i < int(Topper.size()); ++i)
     if (hit == &Topper[i]) return TopperMouseDown(i, button);
   if (button != 1) return;
+  // The frame on a lit tab is part of that tab.
+  if (hit == &tabMark[0] || hit == &tabMark[1]) hit = tabMark[0].left == Tab1.left ? &Tab1 : &Tab2;
   if (hit == &Tab1) TabClick(0);
   else if (hit == &Tab2) TabClick(1);
 }

@@ -97,11 +97,22 @@ void MenuForm::Layout() {
   Foto.borderStyle = 1;
   Foto.visible = false;  // until a photo is loaded
   SetUpText(Label2, "Label2", 264, 152, 225, 305, FontSpec{"Arial Black", 9, false}, Align::Left);
+  Label2.layoutLines = true;  // the paragraph keeps Arial Black's spacing
   Picture1.Add(&Label1);
   Picture1.Add(&Tab1);
   Picture1.Add(&Tab2);
   Picture1.Add(&Foto);
   Picture1.Add(&Label2);
+  // The keys' place on a tab shows as a yellow frame inside its edge (a tab has no lit colours
+  // of its own, as a button has).
+  for (int i = 0; i < 2; ++i) {
+    plat::Label& mark = tabMark[size_t(i)];
+    SetUpText(mark, "TabMark", 0, 0, 195 - 2 * i, 31 - 2 * i, kButtonFont, Align::Center);
+    mark.border = true;
+    mark.foreColor = menu::kYellow;
+    mark.visible = false;
+    Picture1.Add(&mark);
+  }
   DrawShape1();
 
   // Options and about.
@@ -141,7 +152,7 @@ void MenuForm::Layout() {
 
   // Beside the panels: the controls panel, the line naming its key and the assisted run's note.
   Add(&controls);
-  SetUpText(controlsHint, "ControlsHint", 0, 0, 462, 18, FontSpec{"Arial", 9.75, true}, Align::Center);
+  SetUpText(controlsHint, "ControlsHint", 0, 0, 462, 18, FontSpec{"Arial Black", 9.75, false}, Align::Center);
   controlsHint.foreColor = plat::RGB(0xC0, 0xC0, 0xC0);
   SetUpText(assistNote, "AssistNote", 0, 0, 329, 21, FontSpec{"Arial", 9.75, true}, Align::Center);
   assistNote.foreColor = menu::kYellow;

@@ -139,6 +139,7 @@ class MenuForm : public plat::Screen, public FrontEndScreen {
   // ---- Other elements
   plat::Label Label1, Label2;             // hero panel title and description
   plat::ImageBox Tab1, Tab2;              // hero tabs
+  std::array<plat::Label, 2> tabMark;     // a 2-px yellow frame on the tab the keys lit
   plat::PictureBox Foto;                  // hero photo
   plat::Label Label13;                    // options title
   plat::Label Label6;                     // about title

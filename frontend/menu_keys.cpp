@@ -133,11 +133,13 @@ void MenuForm::PressLit() {
 }
 
 void MenuForm::GoBack() {
-  // The panels' own way back to the main menu. The end-of-world panel has none here: its
-  // MAIN MENU would give up the world to go on with, which no stray key should do.
+  // The panels' own way back: Esc presses the MAIN MENU (or CANCEL) button of the panel shown,
+  // the end-of-world panel's too, as a click on it would.
   int back = -1;
   if (controls.visible)
     return CloseControls();
+  else if (Picture3.visible)
+    back = 10;
   else if (HigToner.visible)
     back = 13;
   else if (Picture1.visible)

@@ -61,6 +61,13 @@ bool Over(const plat::Element& e, int x, int y) {
 void MenuForm::HighlightButtons() {
   // A key's highlight holds until the pointer moves; then the pointer's hover wins again.
   if (keyLit && (!keyLit->Shown() || mouseX != keyMouseX || mouseY != keyMouseY)) keyLit = nullptr;
+  // A tab lit by the keys wears the yellow frame (its place and visibility are fingerprinted).
+  const plat::Element* tab = keyLit == &Tab1 || keyLit == &Tab2 ? keyLit : nullptr;
+  for (int i = 0; i < 2; ++i) {
+    plat::Label& mark = tabMark[size_t(i)];
+    mark.visible = tab != nullptr;
+    if (tab) mark.left = tab->left + i, mark.top = tab->top + i;
+  }
   if (keyLit) {
     for (plat::Label& b : CMD)
       if (b.parent && b.parent->visible)

@@ -8,6 +8,7 @@
 //   keyboard.cpp     KeyDown, KeyUp, KeyPress and the cheat codes
 //   world_state.cpp  SecondTick, the blast display, the end-of-world texts, the hand-over
 //   hud.cpp          DrawHud
+//   assists.cpp      the player's assists: dial marks, edge arrows (and the shots' outline)
 //   collision.cpp    CheckShipCollision, the collision response, the safe tile, MagnetPull, ExitTest
 //   projectiles.cpp  the four pools, launchers, hatches, BurstAt, ExplodeProjectile
 //   ufos.cpp         StepUfos, PushTrail
@@ -246,6 +247,12 @@ class Form1 : public plat::Screen, public GameScreen {
   PanelShown shownHealth, shownRivalHealth;
   void DrawHealthPanel(plat::PictureBox& panel, int value, PanelShown& shown);
   static constexpr int kDialPen = 5;  // the map view's pen width, which the dial's rings keep
+  // ---- Assists (assists.cpp), drawn only when the player turned them on
+  static constexpr double kLandingSpeed = 1.5;  // the exit wants a speed below it
+  static constexpr double kHurtingSpeed = 5;    // a wall hit above it costs health
+  void DrawDialMarks(plat::Picture& pic, int cy);
+  void DrawEdgeArrow(plat::Picture& pic, double mapX, double mapY, plat::Rgb colour);
+  void DrawEdgeArrows(plat::Picture& pic);
   static void FillRings(plat::Picture& pic, int cx, int cy, const plat::Rgb (&ring)[51]);
   // The status texts, rebuilt only when what they show changes (no text work per frame).
   struct HudText {

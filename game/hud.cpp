@@ -21,6 +21,8 @@ void Form1::DrawHud() {
   plat::Picture& pic = Picture1.pic;
   const int H = ViewH();
   const int16_t lang = trans.language;
+  const Assists& assists = trans.comfort.assists;
+  if (assists.rivalArrow) DrawEdgeArrows(pic);  // under the instruments
 
   // Status lines: bomb, score, keys.
   BlitKeyed(pic, pctBomb, 4, 8, keyColour);
@@ -63,6 +65,7 @@ void Form1::DrawHud() {
     ring[i] = plat::RGB(Nearest((rest + R * i) / 51), Nearest((rest + G * i) / 51), Nearest((rest + B * i) / 51));
   }
   FillRings(pic, 50, cy, ring);
+  if (assists.dialMarks) DrawDialMarks(pic, cy);
   const double s = std::sqrt(double(shipVelX) * shipVelX + double(shipVelY) * shipVelY);
   const double n = 0.75 * M_PI + s * 1.5 * M_PI / 25;
   const int g = Nearest(p);

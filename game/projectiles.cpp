@@ -214,6 +214,11 @@ void Form1::StepShots() {
     double a = shotAngle[i];
     shotX[i] = float(shotX[i] + 25 * std::cos(a));
     shotY[i] = float(shotY[i] + 25 * std::sin(a));
+    // The bright shots assist rings the grey core with a 2-px yellow edge, a black one outside it.
+    if (trans.comfort.assists.brightShots) {
+      DrawTrace(*this, shotX[i], shotY[i], std::cos(a), std::sin(a), 11, 11, 8, plat::RGB(0, 0, 0));
+      DrawTrace(*this, shotX[i], shotY[i], std::cos(a), std::sin(a), 10, 10, 6, plat::RGB(255, 255, 0));
+    }
     DrawTrace(*this, shotX[i], shotY[i], std::cos(a), std::sin(a), 8, 8, 2, plat::RGB(150, 150, 150));
 
     TileAt t = TileOf(shotX[i], shotY[i]);

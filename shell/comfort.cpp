@@ -45,9 +45,10 @@ void Comfort::Load(const plat::Prefs& prefs) {
                    prefs.Get("speed").c_str());
   }
   assistedSlots = uint16_t(prefs.GetInt("assisted_saves", 0, 0, 1023));
+  for (int i = 0; i < 3; ++i) Assist(i) = prefs.GetBool(kAssistKeys[i], false);
   SetKeys(keys);
   SetSpeed(assistSpeed);
-  kept = {keys, assistSpeed, assistedSlots};
+  kept = {keys, assistSpeed, assistedSlots, assists};
 }
 
 bool Comfort::Save(std::string* why) {
@@ -58,8 +59,10 @@ bool Comfort::Save(std::string* why) {
   keys.Store(prefs, &kept.keys);
   if (assistSpeed != kept.assistSpeed) prefs.SetInt("speed", assistSpeed);
   if (assistedSlots != kept.assistedSlots) prefs.SetInt("assisted_saves", assistedSlots);
+  for (int i = 0; i < 3; ++i)
+    if (Assist(i) != KeptAssist(i)) prefs.SetBool(kAssistKeys[i], Assist(i));
   if (!prefs.Save(path, why)) return false;
-  kept = {keys, assistSpeed, assistedSlots};
+  kept = {keys, assistSpeed, assistedSlots, assists};
   return true;
 }
 

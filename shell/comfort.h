@@ -36,9 +36,22 @@ class AssistClock : public plat::Clock {
   double lastReal_ = -1, value_ = 0;
 };
 
+// Helps for reading a world, each off unless the player turns it on. They only draw over the
+// map view (in the frame's last section, with the instruments) and change no rule of a frame.
+struct Assists {
+  bool dialMarks = false;    // the speed dial marks the speed that lands and the one that hurts
+  bool rivalArrow = false;   // an arrow at the view's edge towards the rival and the bomb out of view
+  bool brightShots = false;  // the launchers' and mines' shots with a bright outline
+  bool operator==(const Assists&) const = default;
+};
+// Their settings keys: assist_dial_marks, assist_rival_arrow, assist_bright_shots.
+constexpr const char* kAssistKeys[3] = {"assist_dial_marks", "assist_rival_arrow", "assist_bright_shots"};
+
 struct Comfort {
   plat::KeyMap keys = plat::KeyMap::Defaults();
   int assistSpeed = 100;
+  Assists assists;
+  bool& Assist(int i) { return i == 0 ? assists.dialMarks : i == 1 ? assists.rivalArrow : assists.brightShots; }
   bool runAssisted = false;     // a world of the run being played ran below 100 %
   uint16_t assistedSlots = 0;   // bit i: save slot i holds an assisted run
   std::string path;             // the settings file; empty keeps nothing (tests)
@@ -49,10 +62,15 @@ struct Comfort {
     plat::KeyMap keys = plat::KeyMap::Defaults();
     int assistSpeed = 100;
     uint16_t assistedSlots = 0;
+    Assists assists;
   } kept;
+  bool KeptAssist(int i) const {
+    return i == 0 ? kept.assists.dialMarks : i == 1 ? kept.assists.rivalArrow : kept.assists.brightShots;
+  }
 
-  // Reads bind.*, speed and assisted_saves from the file at `path`, or from settings already
-  // read; a damaged file or value gives the defaults and a line on stderr.
+  // Reads bind.*, speed, the assists and assisted_saves from the file at `path`, or from settings
+  // already read; a damaged file or value gives the defaults and a line on stderr (an assist
+  // whose value reads neither as on nor as off stays off, quietly).
   void Load();
   void Load(const plat::Prefs& prefs);
   // Writes those that changed since they were read or last saved into the file, keeping every

@@ -29,12 +29,12 @@ expect_interval() {
 
 copy_game
 move 1000 700
-# The SPEED button of the controls panel (222 x 25 at 401, 452) goes 100, 90, 75, 60.
+# The SPEED button of the controls panel (222 x 25 at 280, 452) goes 100, 90, 75, 60.
 launch --controls
-wait_button 401 516 222 "MAIN MENU of the controls panel"
-click 512 464
+wait_button 523 516 222 "MAIN MENU of the controls panel"
+click 391 464
 wait_for 5 grep -qx 'speed = 90' "$conf" || fail "SPEED did not keep 90 %"
-click 512 464
+click 391 464
 wait_for 5 grep -qx 'speed = 75' "$conf" || fail "SPEED did not keep 75 %"
 kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true; GAME_PID=""
 

@@ -8,7 +8,7 @@ start_display
 conf=$XDG_CONFIG_HOME/orvanto/settings.conf
 
 # The panel (497 x 393 at 264, 188): row a of boxes at y 260 + 32 a, the two key boxes at
-# x 396 and 510 (110 wide); DEFAULTS and MAIN MENU (222 wide) at (401, 484) and (401, 516).
+# x 396 and 510 (110 wide); DEFAULTS and MAIN MENU (222 wide) at (280, 516) and (523, 516).
 KEY1_X=396 KEY2_X=510 LEFT=0 THRUST=2 FIRE=3
 box_click() { click $(($1 + 55)) $((260 + 32 * $2 + 12)); }
 setting_is() { grep -qx "$1 = $2" "$conf" 2>/dev/null; }
@@ -33,7 +33,7 @@ replay_key_downs() {
 copy_game
 move 1000 700
 launch --controls
-wait_button 401 516 222 "MAIN MENU of the controls panel"
+wait_button 523 516 222 "MAIN MENU of the controls panel"
 # Thrust on W instead of Up; turn left on Right, which turn right held: the two swap.
 box_click $KEY1_X $THRUST
 key w
@@ -68,8 +68,8 @@ echo "key codes of the recording: $got"
 
 # DEFAULTS: the game's own keys again, in the file too.
 launch --controls
-wait_button 401 516 222 "MAIN MENU of the controls panel"
-click 512 496
+wait_button 523 516 222 "MAIN MENU of the controls panel"
+click 391 528
 expect_setting bind.thrust Up
 expect_setting bind.left Left
 expect_setting bind.right Right

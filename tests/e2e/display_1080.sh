@@ -120,4 +120,24 @@ start_wm
 in_world
 toggle_round F11
 toggle_round alt+Return
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null || true
+
+# --windowed --scale sharp under the window manager: the logical screen is cut to the room the
+# work area leaves inside the frame, and the window shows it at 1, never shrunk. The window and
+# its frame fill the screen; the main menu's NEW GAME is a crisp 155 x 25 button where a 1:1
+# layout of that size puts it.
+launch --windowed --scale sharp
+wait_window_size 1920 1080 not 10
+sleep 1
+read -r x y w h < <(window_geometry "$(game_window)")
+read -r fx fy fw fh < <(frame_geometry "$(game_window)")
+echo "sharp window: $w x $h at $x,$y; frame $fw x $fh at $fx,$fy"
+[ "$fw $fh" = "1920 1080" ] && [ "$fx $fy" = "0 0" ] || fail "the frame is $fw x $fh at $fx,$fy, not the whole screen"
+wait_for 15 eval '[ "$(count_lit $x $y $w $h)" -gt 20000 ]' || fail "the intro shows nothing"
+key Escape
+# The panel (462 x 557) centred on the w x h screen, halves to even; NEW GAME at (152, 296).
+even() { awk -v v="$1" 'BEGIN { f = int(v); if (v - f == 0.5 && f % 2 == 0) print f; else printf "%d\n", v + 0.5 }'; }
+px=$(even "$(awk -v w="$w" 'BEGIN { print (w - 462) / 2 }')") py=$(even "$(awk -v h="$h" 'BEGIN { print (h - 557) / 2 }')")
+wait_button $((x + px + 152)) $((y + py + 296)) 155 "NEW GAME at 1:1 in the sharp window" 10
 echo "display_1080: ok"

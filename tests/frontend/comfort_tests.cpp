@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "frontend_fixture.h"
+#include "platform/font.h"
 #include "platform/prefs.h"
 
 namespace fe {
@@ -144,6 +145,84 @@ TEST_F(Comfort, TheSpeedButtonGoesRoundTheFourSpeeds) {
   // The keys named by a word read in Dutch too; the file keeps SDL's names.
   const char* dutchKeys[] = {"Links", "Rechts", "Omhoog", "Spatie", "P"};
   for (int a = 0; a < plat::kActions; ++a) EXPECT_EQ(m.controls.cell[size_t(a)][0].caption, dutchKeys[a]);
+}
+
+// Each assist is off at first, turned on and off by its button beside SPEED and kept in the
+// settings file; a value that does not read keeps it off.
+TEST_F(Comfort, TheAssistButtonsTurnEachAssistOnAndKeepIt) {
+  MenuForm& m = OpenControls();
+  const char* keys[] = {"assist_dial_marks", "assist_rival_arrow", "assist_bright_shots"};
+  const char* on[] = {"-DIAL MARKS: ON-", "-RIVAL ARROW: ON-", "-BRIGHT SHOTS: ON-"};
+  EXPECT_EQ(trans.comfort.assists, Assists{});
+  for (int i = 0; i < 3; ++i) {
+    plat::Label& button = m.controls.assistButton[size_t(i)];
+    EXPECT_NE(button.caption.find(": OFF-"), std::string::npos) << button.caption;
+    m.MouseDown(1, 0, 0, &button);
+    EXPECT_EQ(button.caption, on[i]);
+    EXPECT_EQ(Setting(keys[i]), "1");
+    EXPECT_TRUE(trans.comfort.Assist(i));
+    for (int j = i + 1; j < 3; ++j) EXPECT_FALSE(trans.comfort.Assist(j)) << "one button, one assist";
+  }
+  Trans again;
+  again.comfort.path = trans.comfort.path;
+  again.comfort.Load();
+  EXPECT_EQ(again.comfort.assists, (Assists{true, true, true}));
+  m.MouseDown(1, 0, 0, &m.controls.assistButton[1]);
+  EXPECT_EQ(Setting("assist_rival_arrow"), "0");
+  EXPECT_EQ(m.controls.assistButton[1].caption, "-RIVAL ARROW: OFF-");
+  // Enter on a lit assist button presses it too.
+  m.keyLit = &m.controls.assistButton[1];
+  m.PressLit();
+  EXPECT_TRUE(trans.comfort.assists.rivalArrow);
+  std::ofstream(trans.comfort.path) << "assist_dial_marks = maybe\nassist_bright_shots = 2\n";
+  again.comfort.Load();
+  EXPECT_EQ(again.comfort.assists, Assists{});
+}
+
+// Every caption of the panel fits its box in both languages, with every choice shown.
+TEST_F(Comfort, EveryCaptionFitsItsBoxInBothLanguages) {
+  MenuForm& m = OpenControls();
+  for (int language : {0, 1})
+    for (bool on : {false, true})
+      for (int speed : {100, 60}) {
+        trans.language = int16_t(language);
+        trans.comfort.assists = {on, on, on};
+        trans.comfort.SetSpeed(speed);
+        m.controls.Refresh();
+        std::vector<plat::Label*> labels{&m.controls.title, &m.controls.keysHeader, &m.controls.padHeader,
+                                         &m.controls.info, &m.controls.speedNote};
+        for (plat::Label* l : m.controls.Items()) labels.push_back(l);
+        for (plat::Label& l : m.controls.actionName) labels.push_back(&l);
+        for (const plat::Label* l : labels) {
+          const int room = l->width - (l->border ? 2 : 0);
+          EXPECT_LE(plat::Font::Get(l->font).TextWidth(l->caption), room)
+              << "\"" << l->caption << "\" in its " << l->width << "-px box";
+        }
+      }
+  // The hint under the main menu too.
+  for (int language : {0, 1}) {
+    trans.language = int16_t(language);
+    m.SyncComfortLines();
+    EXPECT_LE(plat::Font::Get(m.controlsHint.font).TextWidth(m.controlsHint.caption), m.controlsHint.width);
+  }
+}
+
+// The stick and the D-pad always turn and thrust: the empty pad boxes of those rows name them.
+TEST_F(Comfort, EmptyPadBoxesNameWhatThePadDoesAnyway) {
+  MenuForm& m = OpenControls();
+  auto pads = [&](plat::Action a) {
+    return m.controls.cell[size_t(a)][2].caption + " " + m.controls.cell[size_t(a)][3].caption;
+  };
+  EXPECT_EQ(pads(plat::Action::TurnLeft), "Stick D-pad");
+  EXPECT_EQ(pads(plat::Action::TurnRight), "Stick D-pad");
+  EXPECT_EQ(pads(plat::Action::Thrust), "RT Stick");
+  EXPECT_EQ(pads(plat::Action::Fire), "A -");
+  EXPECT_EQ(pads(plat::Action::Pause), "Start -");
+  plat::KeyMap map = plat::KeyMap::Defaults();
+  map.BindPad(plat::Action::TurnLeft, 0, plat::PadButton::X);
+  trans.comfort.SetKeys(map);
+  m.controls.Refresh();
+  EXPECT_EQ(pads(plat::Action::TurnLeft), "X Stick");
 }
 
 TEST_F(Comfort, TheMenuKeysReachTheBoxes) {

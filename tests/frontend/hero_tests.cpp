@@ -98,3 +98,20 @@ TEST_F(FrontEnd, BeginGameStartsWorldOneWithTheChosenHero) {
   EXPECT_EQ(game.begins[1].hero, 0);
   EXPECT_EQ(trans.pendingHero, 0);
 }
+
+// The description is set at Arial Black's line spacing (17 px at 9 points, not Lato Black's
+// 12) and every line of it still fits its box, for both heroes in both languages.
+TEST_F(FrontEnd, HeroDescriptionsKeepArialBlacksSpacingAndFitTheirBox) {
+  MenuForm& m = Start();
+  EXPECT_TRUE(m.Label2.layoutLines);
+  const plat::Font& f = plat::Font::Get(m.Label2.font);
+  EXPECT_EQ(f.LayoutLineHeight(), 17);
+  for (int language : {0, 1})
+    for (int hero : {0, 1}) {
+      trans.language = int16_t(language);
+      m.SelectHero(hero);
+      const size_t lines = m.Label2.Lines().size();
+      EXPECT_LE(int(lines) * f.LayoutLineHeight(), m.Label2.height)
+          << "hero " << hero << ", language " << language << ": " << lines << " lines";
+    }
+}

@@ -17,13 +17,26 @@ using plat::vk::Up;
 
 class MenuKeys : public fe::FrontEnd {
  protected:
+  // The hero panel as drawn shows a yellow frame, two pixels wide, on the edge of `tab`.
+  bool FramedInYellow(const plat::ImageBox& tab) const {
+    const plat::PictureBox& panel = menu->Picture1;
+    plat::Picture p(panel.width, panel.height);
+    panel.Draw(p, 0, 0);
+    const int x = int(tab.left) + panel.ClientInset(), y = int(tab.top) + panel.ClientInset();
+    const plat::Rgb yellow = plat::RGB(255, 255, 0);
+    for (int d = 0; d < 2; ++d)
+      for (auto [px, py] : {std::pair{x + d, y + 15}, {x + 194 - d, y + 15}, {x + 97, y + d}, {x + 97, y + 30 - d}})
+        if (p.GetPixel(px, py) != int64_t(yellow)) return false;
+    return p.GetPixel(x + 2, y + 15) != int64_t(yellow);
+  }
   void Keys(std::initializer_list<int> keys) {
     for (int k : keys) {
       menu->KeyDown(k, 0);
       menu->Timer1Tick();
     }
   }
-  // What is lit: "CMD i", "Topper i", "Tab1"/"Tab2" (a tab lights by being the key's place), or "none".
+  // What is lit: "CMD i", "Topper i", "Tab1"/"Tab2" (a tab is lit when the keys' place is on it and
+  // its yellow frame shows: drawn, inside the tab's edge), or "none".
   std::string LitName() const {
     std::vector<std::string> lit;
     for (int i = 0; i < 21; ++i)
@@ -33,8 +46,8 @@ class MenuKeys : public fe::FrontEnd {
     if (menu->HigToner.visible)
       for (int i = 0; i < 10; ++i)
         if (menu->Topper[i].foreColor == fe::kLitText) lit.push_back("Topper " + std::to_string(i));
-    if (menu->keyLit == &menu->Tab1) lit.push_back("Tab1");
-    if (menu->keyLit == &menu->Tab2) lit.push_back("Tab2");
+    for (const plat::ImageBox* tab : {&menu->Tab1, &menu->Tab2})
+      if (menu->keyLit == tab && FramedInYellow(*tab)) lit.push_back(tab == &menu->Tab1 ? "Tab1" : "Tab2");
     if (lit.empty()) return "none";
     std::string s = lit[0];
     for (size_t i = 1; i < lit.size(); ++i) s += " and " + lit[i];
@@ -64,6 +77,7 @@ TEST_F(MenuKeys, ArrowsMoveTheHighlightInScreenOrder) {
       {"hero panel: and back", 4, {Down, Down, Right, Left}, "CMD 0"},
       {"hero panel: up returns to the selected tab", 4, {Down, Down, Right, Up}, "Tab1"},
       {"hero panel: the other tab, then the button under it", 4, {Down, Right, Down}, "CMD 9"},
+      {"hero panel: up from BEGIN GAME, then the other hero", 4, {Down, Down, Up, Right}, "Tab2"},
   };
   for (const Case& c : cases) {
     Start();
@@ -142,7 +156,7 @@ TEST_F(MenuKeys, TheKeysHighlightHoldsUntilThePointerMoves) {
   EXPECT_EQ(Played("click.wav"), 3);
 }
 
-TEST_F(MenuKeys, EscGoesBackAPanelButNeverLeavesTheMainMenuOrTheEndPanel) {
+TEST_F(MenuKeys, EscPressesThePanelsMainMenuButNeverLeavesTheMainMenu) {
   struct Case {
     const char* what;
     std::function<void(MenuForm&)> open;
@@ -150,7 +164,7 @@ TEST_F(MenuKeys, EscGoesBackAPanelButNeverLeavesTheMainMenuOrTheEndPanel) {
   };
   auto mainMenuOnly = [](MenuForm& m) {
     return m.Picture2.visible && !m.Picture1.visible && !m.OPT.visible && !m.PctAbout.visible && !m.RealHigh.visible &&
-           !m.HigToner.visible;
+           !m.HigToner.visible && !m.Picture3.visible;
   };
   const Case cases[] = {
       {"hero panel", [](MenuForm& m) { m.CmdMouseDown(4, 1); }, mainMenuOnly},
@@ -164,8 +178,7 @@ TEST_F(MenuKeys, EscGoesBackAPanelButNeverLeavesTheMainMenuOrTheEndPanel) {
          m.CmdMouseDown(12, 1);
        },
        [](MenuForm& m) { return m.Picture3.visible && !m.HigToner.visible; }},
-      {"the end panel stays", [](MenuForm& m) { m.ShowEndPanel("a", "b", "c"); },
-       [](MenuForm& m) { return m.Picture3.visible && !m.Picture2.visible; }},
+      {"the end panel's MAIN MENU", [](MenuForm& m) { m.ShowEndPanel("a", "b", "c"); }, mainMenuOnly},
       {"the main menu stays", [](MenuForm&) {}, mainMenuOnly},
   };
   for (const Case& c : cases) {

@@ -265,6 +265,40 @@ TEST(LabelDraw, CaptionsSitInTheMiddleOfTheirBox) {
   }
 }
 
+// A paragraph set for Arial Black keeps its line spacing in the face that stands in for it:
+// 2893 of 2048 units, 17 px at 9 points (12 px apart in Lato Black's own metrics). Faces with
+// their own metrics (Arial, drawn by Liberation Sans) keep them.
+TEST(LabelDraw, LayoutLinesKeepTheNamedFacesSpacing) {
+  struct {
+    FontSpec font;
+    int want;  // px from one line's ink to the next's
+  } cases[] = {{{"Arial Black", 9, false}, 17}, {{"Arial Black", 12, true}, 23}, {{"Arial", 9.75, true}, 0}};
+  for (const auto& c : cases) {
+    const Font& f = Font::Get(c.font);
+    const int want = c.want ? c.want : f.LineHeight();
+    EXPECT_EQ(f.LayoutLineHeight(), want) << c.font.face << " " << c.font.points;
+    // The first rows of ink of three lines "H": each the same distance below the one before.
+    Label l;
+    l.width = 60;
+    l.height = 120;
+    l.font = c.font;
+    l.caption = "H\rH\rH";
+    l.layoutLines = true;
+    Picture p(60, 120, RGB(0, 0, 0));
+    l.Draw(p, 0, 0);
+    std::vector<int> tops;
+    bool inked = false;
+    for (int y = 0; y < 120; ++y) {
+      bool row = CountColour(p, RGB(0, 0, 0), 0, y, 59, y) < 60;
+      if (row && !inked) tops.push_back(y);
+      inked = row;
+    }
+    ASSERT_EQ(tops.size(), 3u) << c.font.face;
+    EXPECT_EQ(tops[1] - tops[0], want) << c.font.face << " " << c.font.points;
+    EXPECT_EQ(tops[2] - tops[1], want) << c.font.face << " " << c.font.points;
+  }
+}
+
 TEST(PictureBoxTest, SunkenBorderAndDrawingAreaInside) {
   PictureBox b;
   b.borderStyle = 2;

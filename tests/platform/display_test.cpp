@@ -1,5 +1,6 @@
 // The display: the logical screen chosen for a display, the window mode's scale, where the
 // picture sits in the window, the pointer's logical pixel, and the sharp scaler.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -109,6 +110,36 @@ TEST(WindowScale, LargestThatFitsTheWorkAreaNeverLarger) {
     EXPECT_NEAR(s, c.want, 1e-12) << c.lw << "x" << c.lh << " in " << c.aw << "x" << c.ah;
     EXPECT_LE(c.lw * s, c.aw + 1e-9);
     EXPECT_LE(c.lh * s, c.ah + 1e-9);
+  }
+}
+
+// A game started in a window in a whole-factor mode: its logical screen fits the work area
+// less the frame at a whole factor, so the window never shrinks it by a fraction.
+TEST(WindowLogicalScreen, AWholeFactorWindowFitsAtAWholeFactor) {
+  struct {
+    int dw, dh, aw, ah;  // the display, the room for the window's inside
+    ScaleChoice choice;
+    int wantW, wantH;
+  } cases[] = {
+      {1920, 1080, 1918, 1055, kSharp, 1918, 1055},    // openbox's frame on a 1920 x 1080 desktop
+      {1920, 1080, 1920, 1023, Whole(1), 1920, 1023},  // a panel and a title bar
+      {1920, 1080, 1920, 1080, kSharp, 1920, 1080},    // no window manager: the whole display
+      {3840, 2160, 3838, 2135, kSharp, 1280, 720},     // at 3, with room for it at 2 in the window
+      {1920, 1080, 1918, 1055, kFill, 1280, 720},      // fill shows halves anyway
+      {1366, 768, 1364, 743, kFill, 1366, 768},        //   and shrinks to fit
+      {800, 600, 798, 575, kSharp, 800, 600},          // less than 800 x 600 left: shrunk as before
+  };
+  for (const auto& c : cases) {
+    const LogicalScreen full = ChooseLogicalScreen(c.dw, c.dh, c.choice);
+    const LogicalScreen ls = WindowLogicalScreen(full, c.aw, c.ah, c.choice);
+    EXPECT_EQ(ls.width, c.wantW) << c.dw << "x" << c.dh << " in " << c.aw << "x" << c.ah;
+    EXPECT_EQ(ls.height, c.wantH) << c.dw << "x" << c.dh << " in " << c.aw << "x" << c.ah;
+    EXPECT_EQ(ls.scale, full.scale);
+    if (c.choice.mode != ScaleChoice::Mode::Fill && c.aw >= 800 && c.ah >= 600) {
+      const double s = WindowScale(ls.width, ls.height, c.aw, c.ah, c.choice);
+      EXPECT_EQ(s, std::floor(s)) << "the window shows it at a whole factor";
+      EXPECT_GE(s, 1.0);
+    }
   }
 }
 

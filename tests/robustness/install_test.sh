@@ -56,10 +56,20 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's rele
 man=$prefix/share/man/man6/orvanto.6.gz
 [ -s "$man" ] || fail "no share/man/man6/orvanto.6.gz"
 zcat "$man" | head -n 5 | grep -q '^\.TH ORVANTO 6' || fail "orvanto.6.gz has no .TH ORVANTO 6 header"
+# The icon in the hicolor theme at each size, a PNG of that size, and the scalable drawing; the
+# metainfo names it as a stock icon (AppStream allows no other kind there), by which catalogue
+# makers find every size in the theme.
 icon=$(sed -n 's/^Icon=//p' "$desktop")
-png=$(find "$prefix/share/icons" -name "$icon.png" 2>/dev/null | head -n 1)
-[ -n "$png" ] || fail "no icon $icon.png under share/icons"
-[ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png is not a PNG"
+for size in 64 128 256; do
+  png=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
+  [ -s "$png" ] || fail "no icon ${size}x${size}/apps/$icon.png under share/icons/hicolor"
+  [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png is not a PNG"
+  [ "$(od -An -tu4 --endian=big -j 16 -N 8 "$png" | tr -s ' ' | sed 's/^ //;s/ $//')" = "$size $size" ] ||
+    fail "$png is not $size x $size"
+done
+svg=$prefix/share/icons/hicolor/scalable/apps/$icon.svg
+grep -q '<svg' "$svg" 2>/dev/null || fail "no scalable icon $icon.svg under share/icons/hicolor"
+grep -q "<icon type=\"stock\">$icon</icon>" "$metainfo" || fail "the metainfo does not name the icon $icon"
 
 # The installed game, headless, from a read-only share/orvanto, as an ordinary user.
 source "$(dirname "$0")/player.sh"

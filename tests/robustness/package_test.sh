@@ -31,7 +31,9 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 for f in usr/games/orvanto usr/share/orvanto/world1.wld usr/share/orvanto/world18.wld usr/share/orvanto/zwart.ini \
     usr/share/applications/orvanto.desktop usr/share/metainfo/io.github.orvanto.Orvanto.metainfo.xml \
-    usr/share/icons/hicolor/64x64/apps/orvanto.png usr/share/man/man6/orvanto.6.gz \
+    usr/share/icons/hicolor/64x64/apps/orvanto.png usr/share/icons/hicolor/128x128/apps/orvanto.png \
+    usr/share/icons/hicolor/256x256/apps/orvanto.png usr/share/icons/hicolor/scalable/apps/orvanto.svg \
+    usr/share/man/man6/orvanto.6.gz \
     usr/share/doc/orvanto/copyright usr/share/doc/orvanto/changelog.gz usr/share/doc/orvanto/CREDITS; do
   [ -s "$root/$f" ] || fail "the package holds no $f"
 done

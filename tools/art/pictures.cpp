@@ -145,9 +145,14 @@ void MakeFrontEnd(const std::string& artDir, const std::string& gameDir) {
   imgio::FlattenOver(logo, imgio::Rgb(0, 0, 0));
   imgio::SaveJpg(gameDir + "/logo.jpg", logo, 94);
 
-  // The desktop icon: the first hero's vehicle climbing away, with transparency kept.
-  imgio::Image icon = imgio::RenderSvg(Turned(ReadText(artDir + "/vad_eradavod.svg"), 45), 64, 64);
-  imgio::SavePng(gameDir + "/orvanto-icon.png", icon);
+  // The desktop icon: the first hero's vehicle climbing away, with transparency kept, drawn
+  // from the one turned drawing at 64, 128 and 256 pixels and kept as that drawing for the
+  // scalable size.
+  const std::string icon = Turned(ReadText(artDir + "/vad_eradavod.svg"), 45);
+  imgio::SavePng(gameDir + "/orvanto-icon.png", imgio::RenderSvg(icon, 64, 64));
+  for (int size : {128, 256})
+    imgio::SavePng(gameDir + "/orvanto-icon-" + std::to_string(size) + ".png", imgio::RenderSvg(icon, size, size));
+  imgio::SaveBytes(gameDir + "/orvanto-icon.svg", std::vector<uint8_t>(icon.begin(), icon.end()));
 }
 
 }  // namespace art

@@ -76,6 +76,12 @@ struct LogicalScreen {
 // The logical screen for a display: its shape, at least 800 x 600 (the whole display when it
 // is smaller), at the scale the choice allows.
 LogicalScreen ChooseLogicalScreen(int displayWidth, int displayHeight, const ScaleChoice& choice);
+// The logical screen of a game that starts in a window whose inside may take `areaWidth` x
+// `areaHeight` (the work area less the window's frame). In the whole-factor modes a logical
+// screen that would not fit there at 1 is cut to fit it, so the window shows it at 1 rather
+// than shrunk by a fraction (which would soften every edge), as long as 800 x 600 remain;
+// otherwise, and always for fill, it is `full`.
+LogicalScreen WindowLogicalScreen(const LogicalScreen& full, int areaWidth, int areaHeight, const ScaleChoice& choice);
 // The scale of the window mode: the largest the choice allows (whole factors, or halves for
 // fill) at which the logical screen fits the area, one step less when that would cover the
 // whole area (a window as large as the desktop would look like full screen); below 1 only when
@@ -124,7 +130,8 @@ class App {
   bool Init(const AppOptions& options);
   void Shutdown();
 
-  // Logical screen, chosen for the display by ChooseLogicalScreen. It stays the same for the
+  // Logical screen, chosen for the display by ChooseLogicalScreen (and WindowLogicalScreen for
+  // a game that starts in a window). It stays the same for the
   // whole run, in full screen and in the window.
   int Width() const;
   int Height() const;

@@ -68,6 +68,9 @@ class Label : public Element {
   Align align = Align::Left;
   bool wordWrap = true;
   bool border = false;  // single-line border
+  // Lines set as far apart as in the face the layout names (Font::LayoutLineHeight) rather
+  // than in the face that draws them.
+  bool layoutLines = false;
   void SetCaption(const std::string& text) {
     if (text != caption) {
       caption = text;

@@ -25,6 +25,10 @@ class Font {
   // above the baseline (its 2254 of 2048 units), Lato Black 0.80: drawn at a line's top, Lato
   // would sit high in every box sized for Arial Black. Liberation Sans has Arial's metrics.
   int LayoutAscent() const;
+  // The distance from one line to the next in that face: Arial Black's lines are 1.41 of its
+  // size apart (2893 of 2048 units), Lato Black's 1.0, so a paragraph set for Arial Black is
+  // crowded in Lato Black. Other faces keep their own.
+  int LayoutLineHeight() const;
   int TextWidth(const std::string& utf8) const;
   struct Impl;
   explicit Font(std::unique_ptr<Impl> impl);

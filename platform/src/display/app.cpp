@@ -91,6 +91,7 @@ bool App::Init(const AppOptions& options) {
       return false;
     }
     if (!m.fullscreen) {
+      if (options.forceWidth <= 0 && options.scale.mode != ScaleChoice::Mode::Fill) m.FitLogicalToWorkArea();
       m.PlaceWindow();
       SDL_ShowWindow(m.window);
     }

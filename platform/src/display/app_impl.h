@@ -110,6 +110,9 @@ struct App::Impl {
   void ComputeView();
   // Sizes and places the window mode's window on the desktop's work area.
   void PlaceWindow();
+  // A game that starts in a window in a whole-factor mode: the logical screen cut to the work
+  // area less the frame when it would not fit there at 1 (WindowLogicalScreen).
+  void FitLogicalToWorkArea();
   void UpdateCursor();
   void ToWindow(const Picture& pic, bool full);
   // Draws the logical rectangle (x, y, w, h) of the frame at the view's scale onto the window

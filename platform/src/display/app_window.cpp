@@ -55,6 +55,12 @@ LogicalScreen ChooseLogicalScreen(int dw, int dh, const ScaleChoice& choice) {
   return {dw / k, dh / k, double(k)};
 }
 
+LogicalScreen WindowLogicalScreen(const LogicalScreen& full, int aw, int ah, const ScaleChoice& choice) {
+  if (choice.mode == ScaleChoice::Mode::Fill || (full.width <= aw && full.height <= ah)) return full;
+  if (aw < 800 || ah < 600) return full;
+  return {std::min(full.width, aw), std::min(full.height, ah), full.scale};
+}
+
 double WindowScale(int lw, int lh, int aw, int ah, const ScaleChoice& choice) {
   if (lw <= 0 || lh <= 0 || aw <= 0 || ah <= 0) return 1.0;
   const double fit = std::min(double(aw) / lw, double(ah) / lh);
@@ -119,6 +125,21 @@ void App::Impl::ComputeView() {
 }
 
 // --- Window ---
+
+void App::Impl::FitLogicalToWorkArea() {
+  // The frame is asked of the window manager before the window shows; none without one.
+  FrameSize frame;
+  if (AskFrameSize(window, 0.5, frame)) SDL_PumpEvents();  // SDL reads the frame's size too
+  SDL_Rect area{0, 0, 0, 0};
+  const int index = std::max(0, SDL_GetWindowDisplayIndex(window));
+  if (SDL_GetDisplayUsableBounds(index, &area) != 0 || area.w <= 0 || area.h <= 0) {
+    if (SDL_GetDisplayBounds(index, &area) != 0) return;
+  }
+  const LogicalScreen ls = WindowLogicalScreen({logicalW, logicalH, scale}, area.w - frame.left - frame.right,
+                                               area.h - frame.top - frame.bottom, options.scale);
+  logicalW = ls.width;
+  logicalH = ls.height;
+}
 
 void App::Impl::PlaceWindow() {
   // The work area of the display the window is on, less the frame a window manager puts

@@ -257,7 +257,7 @@ void Label::Draw(Picture& target, int ox, int oy) const {
     else if (align == Align::Right)
       x = ox + width - b - tw;
     target.Text(f, x, y, line, foreColor);
-    y += f.LineHeight();
+    y += layoutLines ? f.LayoutLineHeight() : f.LineHeight();
     if (y >= oy + height) break;
   }
   DrawChildren(target, ox, oy);
@@ -266,7 +266,8 @@ void Label::Draw(Picture& target, int ox, int oy) const {
 uint64_t Label::DeepVersion() const {
   uint64_t h = Mix(Element::DeepVersion(), std::hash<std::string>{}(caption));
   h = Mix(h, uint64_t(foreColor) << 32 | backColor);
-  h = Mix(h, uint64_t(transparent) | uint64_t(align) << 1 | uint64_t(wordWrap) << 4 | uint64_t(border) << 5);
+  h = Mix(h, uint64_t(transparent) | uint64_t(align) << 1 | uint64_t(wordWrap) << 4 | uint64_t(border) << 5 |
+                 uint64_t(layoutLines) << 6);
   return Mix(h, std::hash<std::string>{}(font.face) ^ Bits(font.points) ^ uint64_t(font.bold));
 }
 

@@ -196,6 +196,7 @@ Font::~Font() = default;
 int Font::LineHeight() const { return impl_->lineHeight; }
 int Font::Ascent() const { return impl_->ascent; }
 int Font::LayoutAscent() const { return impl_->layoutAscent; }
+int Font::LayoutLineHeight() const { return impl_->layoutLineHeight; }
 int Font::TextWidth(const std::string& utf8) const { return impl_->Width(utf8); }
 
 namespace {
@@ -254,8 +255,12 @@ std::unique_ptr<Font> OpenFont(const FontSpec& spec) {
   }
   impl->ascent = impl->ttf ? TTF_FontAscent(impl->ttf) : impl->lineHeight * 4 / 5;
   impl->layoutAscent = impl->ascent;
-  if (impl->ttf && Lower(spec.face) == "arial black")
+  impl->layoutLineHeight = impl->lineHeight;
+  if (impl->ttf && Lower(spec.face) == "arial black") {
+    // Arial Black: 2254 units above the baseline and 639 below, of 2048, with no extra gap.
     impl->layoutAscent = int(std::lround(points * 96.0 / 72.0 * 2254.0 / 2048.0));
+    impl->layoutLineHeight = int(std::lround(points * 96.0 / 72.0 * (2254.0 + 639.0) / 2048.0));
+  }
   return std::make_unique<Font>(std::move(impl));
 }
 

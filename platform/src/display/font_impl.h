@@ -25,6 +25,7 @@ struct Font::Impl {
   int lineHeight = 13;
   int ascent = 10;        // top of a line to its baseline, in this face
   int layoutAscent = 10;  // the same in the face the game names (see Font::LayoutAscent)
+  int layoutLineHeight = 12;  // and the line height there (see Font::LayoutLineHeight)
   mutable std::unordered_map<std::string, TextMask> masks;
 
   ~Impl() {

@@ -21,4 +21,12 @@ class XWait {
   int fd_ = -1;
 };
 
+// The frame a window manager will put around `window`, asked before the window is shown
+// (_NET_REQUEST_FRAME_EXTENTS) and waited for at most `seconds`. False when there is no X11
+// window manager, or it did not answer in time.
+struct FrameSize {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+bool AskFrameSize(SDL_Window* window, double seconds, FrameSize& frame);
+
 }  // namespace plat
