@@ -36,6 +36,7 @@ namespace {
 struct Args {
   bool headless = false, windowed = false, silent = false, controls = false, verbose = false;
   int world = 0, hero = 0;
+  std::string worldNumber;  // --world N as given, checked against the worlds there are
   int speed = 0;  // the assist speed of this run; 0 = as the settings file says
   double seconds = 0;  // headless runs stop after this long (0 = run until EXIT)
   int frames = 0;      // or after this many frames' time, on a clock that steps instead of waiting
@@ -110,7 +111,7 @@ bool Parse(int argc, char** argv, Args& a) {
     else if (s == "--controls") a.controls = true;
     else if (s == "--verbose") a.verbose = true;
     else if (s == "--speed" && next(v) && v == double(int(v)) && IsAssistSpeed(int(v))) a.speed = int(v);
-    else if (s == "--world" && next(v) && v >= 1 && v <= 99) a.world = int(v);
+    else if (s == "--world" && i + 1 < argc) a.worldNumber = argv[++i];  // checked once the worlds are known
     else if (s == "--worlds" && i + 1 < argc) a.worldsDir = argv[++i];
     else if (s == "--edit") {
       a.edit = true;
@@ -128,22 +129,24 @@ bool Parse(int argc, char** argv, Args& a) {
   return true;
 }
 
-// A readable file, or a message naming why not ("cannot open FILE: reason").
-bool CanRead(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  int err = fd < 0 ? errno : (::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0);
-  if (fd >= 0) ::close(fd);
-  if (err != 0) std::fprintf(stderr, "orvanto: cannot open %s: %s\n", path.c_str(), std::strerror(err));
-  return err == 0;
+// Opens a replay and checks every frame of it, or says why not: "cannot open FILE: reason"
+// for a file that cannot be opened, the fault for one that is not a whole replay.
+bool OpenReplay(const std::string& path, ReplayReader& reader) {
+  std::string why;
+  if (reader.Open(path, &why)) return true;
+  if (!reader.Opened())
+    std::fprintf(stderr, "orvanto: cannot open %s: %s\n", path.c_str(), why.c_str());
+  else
+    std::fprintf(stderr, "orvanto: %s is not a replay this version can play: %s\n", path.c_str(), why.c_str());
+  return false;
 }
 
-std::optional<Replay> ReadReplay(const std::string& path) {
-  if (!CanRead(path)) return std::nullopt;
-  auto bytes = plat::ReadFileBytes(path);
-  auto replay = bytes ? Replay::Parse(*bytes) : std::nullopt;
-  if (!replay) std::fprintf(stderr, "orvanto: %s is not a replay this version can play\n", path.c_str());
-  return replay;
+// A replay is played only on the world it was recorded on, by the rules it was recorded with.
+bool ReplayFitsWorld(const std::string& path, const Replay& header, const Trans& trans) {
+  std::string why;
+  if (CheckReplayWorld(header, trans.LastWorld(), trans.WorldFile(header.world), &why)) return true;
+  std::fprintf(stderr, "orvanto: %s cannot be played: %s\n", path.c_str(), why.c_str());
+  return false;
 }
 
 // The game's data: beside the program, or in share/orvanto beside its games folder when
@@ -172,19 +175,23 @@ plat::ScaleChoice DisplayScale(const std::string& fromArgs, const plat::Prefs& p
 
 // Headless and unpaced: every frame is drawn off-screen, as fast as the machine goes.
 int RunTimedemo(const std::string& path) {
-  auto replay = ReadReplay(path);
-  if (!replay) return 2;
+  ReplayReader reader;
+  if (!OpenReplay(path, reader)) return 2;
+  const Replay& replay = reader.Header();
   FrameClock clock;
   auto random = plat::MakeRandom(clock);
   Trans trans;
   trans.sys.clock = &clock;
   trans.sys.random = random.get();
   ChooseFolders(trans);
+  if (!ReplayFitsWorld(path, replay, trans)) return 2;
   Form1 form1(trans);
   trans.form1 = &form1;
   form1.Load();
   trans.ShowScreen(form1);
-  ReplayResult r = PlayReplay(form1, *replay, clock, *random, trans.WorldFile(replay->world));
+  ReplayResult r = PlayReplay(
+      form1, replay, [&](InputRecord& record) { return reader.Next(record); }, clock, *random,
+      trans.WorldFile(replay.world));
   std::printf("frames %llu\nseconds %.3f\nfps %.0f\nchecksum %016llx\nworldState %d\nhealth %d\nscore %d\nkeys %d\n",
               (unsigned long long)r.frames, r.seconds, r.seconds > 0 ? double(r.frames) / r.seconds : 0.0,
               (unsigned long long)r.checksum, form1.worldState, form1.health, form1.score, form1.keys);
@@ -234,9 +241,13 @@ int main(int argc, char** argv) {
   Args args;
   if (!Parse(argc, argv, args)) return 2;
   if (!args.timedemo.empty()) return RunTimedemo(args.timedemo);
-  std::optional<Replay> replay;
-  if (!args.replay.empty() && !(replay = ReadReplay(args.replay))) return 2;
-  if (!args.record.empty() && args.world == 0) {
+  ReplayReader replayReader;
+  const Replay* replay = nullptr;  // the replay's header, when one is played
+  if (!args.replay.empty()) {
+    if (!OpenReplay(args.replay, replayReader)) return 2;
+    replay = &replayReader.Header();
+  }
+  if (!args.record.empty() && args.worldNumber.empty()) {
     std::fprintf(stderr, "orvanto: --record goes with --world N\n");
     return 2;
   }
@@ -253,6 +264,30 @@ int main(int argc, char** argv) {
     }
     for (const std::string& note : worldSet->notes) std::fprintf(stderr, "orvanto: %s\n", note.c_str());
     if (!args.worldFile.empty()) args.world = 1;
+  }
+  // The worlds there are, now that the set is known: --world N and a replay's world must be
+  // among them, and a replay must have been recorded on the world file it would play on.
+  {
+    Trans worlds;
+    ChooseFolders(worlds);
+    if (worldSet) worlds.worldSet = worldSet->files;
+    bool fits = true;
+    if (!args.worldNumber.empty()) {
+      char* end = nullptr;
+      const long n = std::strtol(args.worldNumber.c_str(), &end, 10);
+      if (end == args.worldNumber.c_str() || *end != 0 || n < 1 || n > worlds.LastWorld()) {
+        std::fprintf(stderr, "orvanto: --world: %s is not a world; 1 to %d%s\n", args.worldNumber.c_str(),
+                     worlds.LastWorld(), IsNumber(args.worldNumber.c_str()) ? "" : " or a world file");
+        fits = false;
+      } else {
+        args.world = int(n);
+      }
+    }
+    if (fits && replay) fits = ReplayFitsWorld(args.replay, *replay, worlds);
+    if (!fits) {
+      if (worldSet) editor::RemoveScratch(*worldSet);
+      return 2;
+    }
   }
 
   plat::ShowChildOutput(args.verbose);
@@ -282,7 +317,7 @@ int main(int argc, char** argv) {
   AssistClock assistClock(*realClock);
   // Replays and recordings run the game on a frame clock: frame n reads start + 0.04 n.
   FrameClock frameClock;
-  bool frameDriven = replay || !args.record.empty();
+  bool frameDriven = replay != nullptr || !args.record.empty();
   if (!frameDriven) frameClock.follow = &assistClock;
   plat::Clock* clock = &frameClock;
   auto random = plat::MakeRandom(*clock);
@@ -364,6 +399,7 @@ int main(int argc, char** argv) {
       recording.startClock = frameClock.start;
       recording.seed = seed;
       recording.speed = uint8_t(trans.comfort.assistSpeed);
+      recording.worldSum = WorldFileSum(trans.WorldFile(args.world));
     }
     trans.comfort.WorldBegins();
     form1.Begin(trans.WorldFile(args.world), int16_t(args.world), uint8_t(args.hero), replay ? replay->score : 0,
@@ -393,6 +429,7 @@ int main(int argc, char** argv) {
       form1.recordInput = &recording.frames.back();
     }
     int driver = -1;
+    InputRecord replayInput;
     finishRecording = [&] {
       if (!form1.recordInput) return;
       // The frame that has not run yet. Keys given after the last frame stay (the quit key ends
@@ -406,8 +443,8 @@ int main(int argc, char** argv) {
     };
     driver = app.AddTimer(FrameSeconds(trans.comfort.assistSpeed), [&] {
       bool ended = !trans.ScreenShown(form1);
-      if (replay && frameClock.frame < replay->frames.size() && !ended) {
-        ApplyInput(form1, replay->frames[frameClock.frame]);
+      if (replay && !ended && replayReader.Next(replayInput)) {
+        ApplyInput(form1, replayInput);
       } else if (replay || ended) {
         // Done: from now on the game runs on real time again.
         finishRecording();

@@ -199,6 +199,7 @@ RunResult PlayFile(const std::string& file, int world, int hero, const RunOption
   replay.hero = uint8_t(hero);
   replay.startClock = clock.start;
   replay.seed = options.seed;
+  replay.worldSum = WorldFileSum(file);
   const RunResult flown = Fly(*game, *driver, options.maxFrames, options.trace, options.traceAll, &clock,
                               options.recordFile.empty() ? nullptr : &replay);
   if (!options.recordFile.empty()) plat::WriteInPlace(options.recordFile, replay.Serialize());
