@@ -142,20 +142,19 @@ bool ReadHeader(Source& in, Replay& out, std::string* why) {
 }
 
 bool ReadFrame(Source& in, InputRecord& rec, uint32_t index, std::string* why) {
-  const std::string where = "frame " + std::to_string(index + 1) + ": ";
+  auto fail = [&](const std::string& what) { return Fail(why, "frame " + std::to_string(index + 1) + ": " + what); };
   int16_t n = 0;
-  if (!in.I16(n)) return Fail(why, where + "cut short");
-  if (n < 0) return Fail(why, where + "the event count " + std::to_string(n) + " is negative");
-  if (uint16_t(n) > kMaxEvents)
-    return Fail(why, where + std::to_string(n) + " events, more than " + std::to_string(kMaxEvents));
-  if (uint64_t(n) * 3 > in.Left()) return Fail(why, where + "cut short");
+  if (!in.I16(n)) return fail("cut short");
+  if (n < 0) return fail("the event count " + std::to_string(n) + " is negative");
+  if (uint16_t(n) > kMaxEvents) return fail(std::to_string(n) + " events, more than " + std::to_string(kMaxEvents));
+  if (uint64_t(n) * 3 > in.Left()) return fail("cut short");
   rec.resize(size_t(n));
   for (InputEvent& e : rec) {
     uint8_t kind = 0;
     uint16_t code = 0;
-    if (!in.U8(kind) || !in.U16(code)) return Fail(why, where + "cut short");
+    if (!in.U8(kind) || !in.U16(code)) return fail("cut short");
     if (kind > InputEvent::Char)
-      return Fail(why, where + "the event kind " + std::to_string(kind) + " is not a key down, key up or character");
+      return fail("the event kind " + std::to_string(kind) + " is not a key down, key up or character");
     e = InputEvent{InputEvent::Kind(kind), code};
   }
   return true;
