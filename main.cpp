@@ -1,9 +1,11 @@
 // Orvanto: the program. It sets up the platform, the shared module and the three screens,
 // runs the start-up, and hands control to the window's event loop.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -254,12 +256,26 @@ int main(int argc, char** argv) {
 
   // A player's worlds: a folder of them as a campaign, or one file straight away. Read before
   // the window opens, so a wrong name is told at once.
+  // Scratch folders of sets whose game was killed (kill -9, a crash) go first.
+  editor::RemoveStaleWorldSets();
   std::optional<editor::WorldSet> worldSet;
+  // Until the window's signal handlers are in place, close signals wait: one that comes while
+  // a set is compiled stops the compiling, and the scratch folder goes before the signal ends
+  // the game; one that comes later is taken by the handlers, and the game closes as always.
+  sigset_t closeSignals, oldMask;
+  sigemptyset(&closeSignals);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&closeSignals, sig);
+  sigprocmask(SIG_BLOCK, &closeSignals, &oldMask);
   if (!args.edit && (!args.worldsDir.empty() || !args.worldFile.empty())) {
     std::string error;
     worldSet = editor::PrepareWorldSet(args.worldsDir.empty() ? args.worldFile : args.worldsDir, &error);
     if (!worldSet) {
-      std::fprintf(stderr, "orvanto: %s\n", error.c_str());
+      sigprocmask(SIG_SETMASK, &oldMask, nullptr);  // a waiting signal ends the game here, as it would have
+      for (size_t at = 0; at <= error.size();) {
+        const size_t end = std::min(error.find('\n', at), error.size());
+        std::fprintf(stderr, "orvanto: %s\n", error.substr(at, end - at).c_str());
+        at = end + 1;
+      }
       return 2;
     }
     for (const std::string& note : worldSet->notes) std::fprintf(stderr, "orvanto: %s\n", note.c_str());
@@ -289,6 +305,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // A signal now would leave the scratch folder behind: it waits until the window's handlers
+  // take it.
+  auto takeSignals = [&] { sigprocmask(SIG_SETMASK, &oldMask, nullptr); };
 
   plat::ShowChildOutput(args.verbose);
 
@@ -310,8 +329,10 @@ int main(int argc, char** argv) {
   if (!app.Init(options)) {
     std::fprintf(stderr, "orvanto: no display could be opened\n");
     if (worldSet) editor::RemoveScratch(*worldSet);
+    takeSignals();
     return 1;
   }
+  takeSignals();  // the handlers are in place: a signal that waited closes the game now
   plat::TimingMark("window-made");
   // The game's clock: real time, slowed while a world plays at an assist speed.
   AssistClock assistClock(*realClock);
