@@ -457,10 +457,11 @@ int main(int argc, char** argv) {
       // the world between frames): the replay gives them, with one frame more.
       if (recording.frames.back().empty()) recording.frames.pop_back();
       form1.recordInput = nullptr;
-      // A fresh file each time (a replay is not one of the game's in-place files).
-      plat::RemoveFile(args.record);
-      if (!plat::WriteInPlace(args.record, recording.Serialize()))
-        std::fprintf(stderr, "orvanto: could not write %s\n", args.record.c_str());
+      // A fresh file each time (a replay is not one of the game's in-place files), whole or not
+      // at all.
+      std::string why;
+      if (!plat::ReplaceFile(args.record, recording.Serialize(), &why))
+        std::fprintf(stderr, "orvanto: could not write %s: %s\n", args.record.c_str(), why.c_str());
     };
     driver = app.AddTimer(FrameSeconds(trans.comfort.assistSpeed), [&] {
       bool ended = !trans.ScreenShown(form1);

@@ -463,8 +463,8 @@ int main(int argc, char** argv) {
       r.worldSum = WorldFileSum(world, &why);
       if (!r.worldSum) Die(plat::FileProblem(world, why.empty() ? "does not exist" : why));
     }
-    plat::RemoveFile(a[2]);
-    if (!plat::WriteInPlace(a[2], r.Serialize())) Die("cannot write " + a[2]);
+    std::string why;
+    if (!plat::ReplaceFile(a[2], r.Serialize(), &why)) Die(plat::FileProblem(a[2], "cannot be written: " + why));
     return 0;
   }
   if ((a.size() == 3 || a.size() == 4) && a[0] == "trace")
