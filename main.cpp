@@ -52,7 +52,8 @@ struct Args {
 void Usage(std::FILE* to) {
   std::fputs(
       "usage: orvanto [options]\n"
-      "  --world N      start world N (1..18) straight away, skipping the story and menu\n"
+      "  --world N      start world N (1..18) straight away, skipping the story and menu;\n"
+      "                 with --worlds, world N of the set (1 to the number of its worlds)\n"
       "  --world FILE   play a world file (text or .wld) straight away\n"
       "  --worlds DIR   play the worlds in DIR (text or .wld, in name order) as a campaign\n"
       "  --edit [FILE|N]  the world editor, on a world file, world N of the game or a new world\n"
@@ -243,6 +244,16 @@ int main(int argc, char** argv) {
   Args args;
   if (!Parse(argc, argv, args)) return 2;
   if (!args.timedemo.empty()) return RunTimedemo(args.timedemo);
+  // --edit N takes a world of the game; a whole number it does not have is no file name either.
+  if (args.edit && IsNumber(args.editTarget.c_str()) &&
+      args.editTarget.find_first_not_of("-0123456789") == std::string::npos) {
+    const long n = std::atol(args.editTarget.c_str());
+    const int last = Trans().LastWorld();
+    if (n < 1 || n > last) {
+      std::fprintf(stderr, "orvanto: --edit: %s is not a world; 1 to %d\n", args.editTarget.c_str(), last);
+      return 2;
+    }
+  }
   ReplayReader replayReader;
   const Replay* replay = nullptr;  // the replay's header, when one is played
   if (!args.replay.empty()) {

@@ -32,6 +32,10 @@ for what in "0:" "19:" "99:" "-1:" "2.5:" "x: or a world file"; do
   [ $rc -eq 2 ] || fail "--world $n ended with status $rc, expected 2"
   grep -qx -- "orvanto: --world: $n is not a world; 1 to 18$tail" "$work/err" || fail "--world $n said: $(cat "$work/err")"
 done
+for n in 0 19; do
+  "$game" --headless --edit "$n" --seconds 0.5 >/dev/null 2>"$work/err"; rc=$?
+  [ $rc -eq 2 ] && grep -qx -- "orvanto: --edit: $n is not a world; 1 to 18" "$work/err" || fail "--edit $n: status $rc, said $(cat "$work/err")"
+done
 out=$("$game" --help); grep -q -- '--world N      start world N (1..18)' <<<"$out" || fail "--help no longer gives the worlds' range"
 
 # A replay that is missing, or a folder: the reason, not a claim about the file's contents.
