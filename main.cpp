@@ -145,9 +145,13 @@ bool OpenReplay(const std::string& path, ReplayReader& reader) {
 }
 
 // A replay is played only on the world it was recorded on, by the rules it was recorded with.
-bool ReplayFitsWorld(const std::string& path, const Replay& header, const Trans& trans) {
+bool ReplayFitsWorld(const std::string& path, const Replay& header, const Trans& trans,
+                     const editor::WorldSet* worldSet) {
   std::string why;
-  if (CheckReplayWorld(header, trans.LastWorld(), trans.WorldFile(header.world), &why)) return true;
+  const bool inSet = worldSet && header.world >= 1 && size_t(header.world) <= worldSet->sources.size();
+  if (CheckReplayWorld(header, trans.LastWorld(), trans.WorldFile(header.world), &why,
+                       inSet ? worldSet->sources[size_t(header.world - 1)] : std::string()))
+    return true;
   std::fprintf(stderr, "orvanto: %s cannot be played: %s\n", path.c_str(), why.c_str());
   return false;
 }
@@ -177,7 +181,15 @@ plat::ScaleChoice DisplayScale(const std::string& fromArgs, const plat::Prefs& p
 
 
 // Headless and unpaced: every frame is drawn off-screen, as fast as the machine goes.
-int RunTimedemo(const std::string& path) {
+// The game plays the set's worlds, keeps its progress apart and finds its pictures.
+void UseWorldSet(Trans& trans, const editor::WorldSet& set) {
+  trans.worldSet = set.files;
+  trans.progressFolder = set.progressFolder;
+  trans.worldPictureFolder = set.pictureFolder;
+}
+
+// With a set, the replay's world is the set's.
+int RunTimedemo(const std::string& path, const editor::WorldSet* worldSet) {
   ReplayReader reader;
   if (!OpenReplay(path, reader)) return 2;
   const Replay& replay = reader.Header();
@@ -187,7 +199,8 @@ int RunTimedemo(const std::string& path) {
   trans.sys.clock = &clock;
   trans.sys.random = random.get();
   ChooseFolders(trans);
-  if (!ReplayFitsWorld(path, replay, trans)) return 2;
+  if (worldSet) UseWorldSet(trans, *worldSet);
+  if (!ReplayFitsWorld(path, replay, trans, worldSet)) return 2;
   Form1 form1(trans);
   trans.form1 = &form1;
   form1.Load();
@@ -243,7 +256,6 @@ int main(int argc, char** argv) {
   plat::TimingMark("main");
   Args args;
   if (!Parse(argc, argv, args)) return 2;
-  if (!args.timedemo.empty()) return RunTimedemo(args.timedemo);
   // --edit N takes a world of the game; a whole number it does not have is no file name either.
   if (args.edit && IsNumber(args.editTarget.c_str()) &&
       args.editTarget.find_first_not_of("-0123456789") == std::string::npos) {
@@ -310,7 +322,7 @@ int main(int argc, char** argv) {
         args.world = int(n);
       }
     }
-    if (fits && replay) fits = ReplayFitsWorld(args.replay, *replay, worlds);
+    if (fits && replay) fits = ReplayFitsWorld(args.replay, *replay, worlds, worldSet ? &*worldSet : nullptr);
     if (!fits) {
       if (worldSet) editor::RemoveScratch(*worldSet);
       return 2;
@@ -319,6 +331,14 @@ int main(int argc, char** argv) {
   // A signal now would leave the scratch folder behind: it waits until the window's handlers
   // take it.
   auto takeSignals = [&] { sigprocmask(SIG_SETMASK, &oldMask, nullptr); };
+  if (!args.timedemo.empty()) {
+    // No window and no handlers: a signal ends the timedemo at once (a later start removes a
+    // set's scratch folder then).
+    takeSignals();
+    const int status = RunTimedemo(args.timedemo, worldSet ? &*worldSet : nullptr);
+    if (worldSet) editor::RemoveScratch(*worldSet);
+    return status;
+  }
 
   plat::ShowChildOutput(args.verbose);
 
@@ -375,11 +395,7 @@ int main(int argc, char** argv) {
   if (args.speed) trans.comfort.SetSpeed(args.speed);
   if (replay) trans.comfort.SetSpeed(replay->speed);
   if (args.edit) return RunEditor(app, trans, args, prefs);
-  if (worldSet) {
-    trans.worldSet = worldSet->files;
-    trans.progressFolder = worldSet->progressFolder;
-    trans.worldPictureFolder = worldSet->pictureFolder;
-  }
+  if (worldSet) UseWorldSet(trans, *worldSet);
 
   ScreenSet<Intro, Form1, MenuForm> screens(trans);
   Form1& form1 = screens.form1;

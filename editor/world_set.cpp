@@ -191,6 +191,7 @@ std::optional<WorldSet> PrepareWorldSet(const std::string& path, std::string* er
       return fail(why);
     }
     set.files.push_back(file);
+    set.sources.push_back(source.string());
   }
   if (set.files.empty()) {
     RemoveScratch(set);

@@ -13,6 +13,7 @@ namespace editor {
 
 struct WorldSet {
   std::vector<std::string> files;  // binary world files in playing order
+  std::vector<std::string> sources;  // the player's file of each, in the same order
   std::vector<std::string> notes;  // files left out or with faults, for the player
   std::string progressFolder;      // the set's saves and high scores, ending in "/"
   std::string pictureFolder;       // where the set's own pictures are, ending in "/"

@@ -288,7 +288,9 @@ bool ReplayReader::Next(InputRecord& record) {
   return true;
 }
 
-bool CheckReplayWorld(const Replay& replay, int lastWorld, const std::string& worldFile, std::string* why) {
+bool CheckReplayWorld(const Replay& replay, int lastWorld, const std::string& worldFile, std::string* why,
+                      const std::string& shownName) {
+  const std::string& shown = shownName.empty() ? worldFile : shownName;
   if (replay.world < 1 || replay.world > lastWorld)
     return Fail(why, "it is a replay of world " + std::to_string(replay.world) + "; this game has worlds 1 to " +
                          std::to_string(lastWorld));
@@ -300,9 +302,9 @@ bool CheckReplayWorld(const Replay& replay, int lastWorld, const std::string& wo
   auto sum = WorldFileSum(worldFile, &reason);
   if (!sum)
     return Fail(why, "its world " + std::to_string(replay.world) + " cannot be read: " +
-                         plat::FileProblem(worldFile, reason.empty() ? "No such file or directory" : reason));
+                         plat::FileProblem(shown, reason.empty() ? "No such file or directory" : reason));
   if (*sum != *replay.worldSum)
-    return Fail(why, "it was recorded on another world " + std::to_string(replay.world) + " than " + worldFile +
+    return Fail(why, "it was recorded on another world " + std::to_string(replay.world) + " than " + shown +
                          " (world check sum " + Hex(*replay.worldSum) + ", the file's " + Hex(*sum) +
                          "); played on this one it would not show the game that was recorded");
   return true;

@@ -96,8 +96,10 @@ class ReplayReader {
 
 // Whether a replay may be played on the world file the game would load for it: the world's
 // number must be one the game (or the set) has, the rules version this game's and the world
-// file's sum the one recorded. False with a message for the player in `why`.
-bool CheckReplayWorld(const Replay& replay, int lastWorld, const std::string& worldFile, std::string* why);
+// file's sum the one recorded. False with a message for the player in `why`, which names the
+// world file as `shownName` when one is given (the player's own file of a compiled world).
+bool CheckReplayWorld(const Replay& replay, int lastWorld, const std::string& worldFile, std::string* why,
+                      const std::string& shownName = "");
 
 // The game's clock during a replay or a recording: frame n reads start + 0.04 n, and every
 // reading inside that frame gives the same value. Sleeping does not move it.

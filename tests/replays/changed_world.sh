@@ -48,6 +48,17 @@ grep -q '^frames ' "$work/out" || fail "the old-format replay gave: $(cat "$work
 [ $rc -eq 2 ] && grep -qx "orvanto: $work/nineteen.rep cannot be played: it is a replay of world 19; this game has worlds 1 to 18" "$work/err" ||
   fail "a replay of world 19 ended with status $rc: $(cat "$work/err")"
 
+# A set's world is checked the same way, and the message names the player's file.
+text=$golden/../../../data/worlds/world01.txt
+mkdir -p "$work/same" "$work/walled"
+cp "$text" "$work/same/a.txt"
+sed '12s/^#\.\.\.\.\.\.\.\.\.\.\./############/' "$text" >"$work/walled/a.txt"
+"$work/orvanto" --timedemo "$work/new.rep" --worlds "$work/same" >"$work/out" 2>"$work/err" &&
+  grep -q '^worldState -406$' "$work/out" || fail "the replay does not play on the set of its world: $(cat "$work/err")"
+"$work/orvanto" --timedemo "$work/new.rep" --worlds "$work/walled" >"$work/out" 2>"$work/err"; rc=$?
+[ $rc -eq 2 ] && grep -q "it was recorded on another world 1 than $work/walled/a.txt (" "$work/err" ||
+  fail "the replay on a changed set world: status $rc, said $(cat "$work/err")"
+
 # The replays the build records play on the game's worlds.
 if [ -n "$recorded" ]; then
   for rep in "$recorded"/*.rep; do
