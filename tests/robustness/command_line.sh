@@ -38,11 +38,16 @@ for n in 0 19; do
 done
 out=$("$game" --help); grep -q -- '--world N      start world N (1..18)' <<<"$out" || fail "--help no longer gives the worlds' range"
 
-# A replay that is missing, or a folder: the reason, not a claim about the file's contents.
-for what in "$work/none.rep:No such file or directory" "$work:is a folder, not a file"; do
+# A replay that is missing, a folder, a FIFO, a device or a link to nothing: the reason, at
+# once (a FIFO is never waited on), not a claim about the file's contents.
+mkfifo "$work/pipe.rep"
+ln -s "$work/gone.rep" "$work/dangling.rep"
+for what in "$work/none.rep:No such file or directory" "$work:is a folder, not a file" \
+  "$work/pipe.rep:is a FIFO (named pipe), not a file" "/dev/null:is a device, not a file" \
+  "$work/dangling.rep:is a link to nothing"; do
   path=${what%%:*} reason=${what#*:}
   for opt in --replay --timedemo; do
-    "$game" "$opt" "$path" >/dev/null 2>"$work/err"; rc=$?
+    timeout 20 "$game" "$opt" "$path" >/dev/null 2>"$work/err"; rc=$?
     [ $rc -eq 2 ] || fail "$opt $path ended with status $rc"
     grep -qx "orvanto: cannot open $path: $reason" "$work/err" || fail "$opt $path said: $(cat "$work/err")"
   done
