@@ -1,13 +1,9 @@
 // Orvanto: the program. It sets up the platform, the shared module and the three screens,
 // runs the start-up, and hands control to the window's event loop.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -180,7 +176,6 @@ plat::ScaleChoice DisplayScale(const std::string& fromArgs, const plat::Prefs& p
 }
 
 
-// Headless and unpaced: every frame is drawn off-screen, as fast as the machine goes.
 // The game plays the set's worlds, keeps its progress apart and finds its pictures.
 void UseWorldSet(Trans& trans, const editor::WorldSet& set) {
   trans.worldSet = set.files;
@@ -188,7 +183,8 @@ void UseWorldSet(Trans& trans, const editor::WorldSet& set) {
   trans.worldPictureFolder = set.pictureFolder;
 }
 
-// With a set, the replay's world is the set's.
+// Headless and unpaced: every frame is drawn off-screen, as fast as the machine goes. With a
+// set, the replay's world is the set's.
 int RunTimedemo(const std::string& path, const editor::WorldSet* worldSet) {
   ReplayReader reader;
   if (!OpenReplay(path, reader)) return 2;
@@ -277,11 +273,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // A player's worlds: a folder of them as a campaign, or one file straight away. Read before
-  // the window opens, so a wrong name is told at once.
   // Scratch folders of sets whose game was killed (kill -9, a crash) go first.
   editor::RemoveStaleWorldSets();
-  std::optional<editor::WorldSet> worldSet;
   // Until the window's signal handlers are in place, close signals wait: one that comes while
   // a set is compiled stops the compiling, and the scratch folder goes before the signal ends
   // the game; one that comes later is taken by the handlers, and the game closes as always.
@@ -289,6 +282,9 @@ int main(int argc, char** argv) {
   sigemptyset(&closeSignals);
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&closeSignals, sig);
   sigprocmask(SIG_BLOCK, &closeSignals, &oldMask);
+  // A player's worlds: a folder of them as a campaign, or one file straight away. Read before
+  // the window opens, so a wrong name is told at once.
+  std::optional<editor::WorldSet> worldSet;
   if (!args.edit && (!args.worldsDir.empty() || !args.worldFile.empty())) {
     std::string error;
     worldSet = editor::PrepareWorldSet(args.worldsDir.empty() ? args.worldFile : args.worldsDir, &error);
@@ -328,8 +324,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  // A signal now would leave the scratch folder behind: it waits until the window's handlers
-  // take it.
+  // A signal still waits: taken now, it would leave the scratch folder behind.
   auto takeSignals = [&] { sigprocmask(SIG_SETMASK, &oldMask, nullptr); };
   if (!args.timedemo.empty()) {
     // No window and no handlers: a signal ends the timedemo at once (a later start removes a

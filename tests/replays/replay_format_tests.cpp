@@ -226,7 +226,6 @@ TEST(ReplayFile, TheReaderStreamsTheFramesOfAWholeFile) {
   }
   // Damage in the last frame is told at the opening, before any frame is given.
   bytes[bytes.size() - 1] = 0x7f;  // the last frame's count's high byte: 32512 events
-  bytes.resize(bytes.size());
   ASSERT_TRUE(plat::ReplaceFile(path, bytes));
   ReplayReader damaged;
   std::string why;
