@@ -1,11 +1,9 @@
 // Orvanto: the program. It sets up the platform, the shared module and the three screens,
 // runs the start-up, and hands control to the window's event loop.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +34,7 @@ namespace {
 struct Args {
   bool headless = false, windowed = false, silent = false, controls = false, verbose = false;
   int world = 0, hero = 0;
+  std::string worldNumber;  // --world N as given, checked against the worlds there are
   int speed = 0;  // the assist speed of this run; 0 = as the settings file says
   double seconds = 0;  // headless runs stop after this long (0 = run until EXIT)
   int frames = 0;      // or after this many frames' time, on a clock that steps instead of waiting
@@ -49,7 +48,8 @@ struct Args {
 void Usage(std::FILE* to) {
   std::fputs(
       "usage: orvanto [options]\n"
-      "  --world N      start world N (1..18) straight away, skipping the story and menu\n"
+      "  --world N      start world N (1..18) straight away, skipping the story and menu;\n"
+      "                 with --worlds, world N of the set (1 to the number of its worlds)\n"
       "  --world FILE   play a world file (text or .wld) straight away\n"
       "  --worlds DIR   play the worlds in DIR (text or .wld, in name order) as a campaign\n"
       "  --edit [FILE|N]  the world editor, on a world file, world N of the game or a new world\n"
@@ -110,7 +110,7 @@ bool Parse(int argc, char** argv, Args& a) {
     else if (s == "--controls") a.controls = true;
     else if (s == "--verbose") a.verbose = true;
     else if (s == "--speed" && next(v) && v == double(int(v)) && IsAssistSpeed(int(v))) a.speed = int(v);
-    else if (s == "--world" && next(v) && v >= 1 && v <= 99) a.world = int(v);
+    else if (s == "--world" && i + 1 < argc) a.worldNumber = argv[++i];  // checked once the worlds are known
     else if (s == "--worlds" && i + 1 < argc) a.worldsDir = argv[++i];
     else if (s == "--edit") {
       a.edit = true;
@@ -128,22 +128,28 @@ bool Parse(int argc, char** argv, Args& a) {
   return true;
 }
 
-// A readable file, or a message naming why not ("cannot open FILE: reason").
-bool CanRead(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  int err = fd < 0 ? errno : (::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0);
-  if (fd >= 0) ::close(fd);
-  if (err != 0) std::fprintf(stderr, "orvanto: cannot open %s: %s\n", path.c_str(), std::strerror(err));
-  return err == 0;
+// Opens a replay and checks every frame of it, or says why not: "cannot open FILE: reason"
+// for a file that cannot be opened, the fault for one that is not a whole replay.
+bool OpenReplay(const std::string& path, ReplayReader& reader) {
+  std::string why;
+  if (reader.Open(path, &why)) return true;
+  if (!reader.Opened())
+    std::fprintf(stderr, "orvanto: cannot open %s: %s\n", path.c_str(), why.c_str());
+  else
+    std::fprintf(stderr, "orvanto: %s is not a replay this version can play: %s\n", path.c_str(), why.c_str());
+  return false;
 }
 
-std::optional<Replay> ReadReplay(const std::string& path) {
-  if (!CanRead(path)) return std::nullopt;
-  auto bytes = plat::ReadFileBytes(path);
-  auto replay = bytes ? Replay::Parse(*bytes) : std::nullopt;
-  if (!replay) std::fprintf(stderr, "orvanto: %s is not a replay this version can play\n", path.c_str());
-  return replay;
+// A replay is played only on the world it was recorded on, by the rules it was recorded with.
+bool ReplayFitsWorld(const std::string& path, const Replay& header, const Trans& trans,
+                     const editor::WorldSet* worldSet) {
+  std::string why;
+  const bool inSet = worldSet && header.world >= 1 && size_t(header.world) <= worldSet->sources.size();
+  if (CheckReplayWorld(header, trans.LastWorld(), trans.WorldFile(header.world), &why,
+                       inSet ? worldSet->sources[size_t(header.world - 1)] : std::string()))
+    return true;
+  std::fprintf(stderr, "orvanto: %s cannot be played: %s\n", path.c_str(), why.c_str());
+  return false;
 }
 
 // The game's data: beside the program, or in share/orvanto beside its games folder when
@@ -170,21 +176,34 @@ plat::ScaleChoice DisplayScale(const std::string& fromArgs, const plat::Prefs& p
 }
 
 
-// Headless and unpaced: every frame is drawn off-screen, as fast as the machine goes.
-int RunTimedemo(const std::string& path) {
-  auto replay = ReadReplay(path);
-  if (!replay) return 2;
+// The game plays the set's worlds, keeps its progress apart and finds its pictures.
+void UseWorldSet(Trans& trans, const editor::WorldSet& set) {
+  trans.worldSet = set.files;
+  trans.progressFolder = set.progressFolder;
+  trans.worldPictureFolder = set.pictureFolder;
+}
+
+// Headless and unpaced: every frame is drawn off-screen, as fast as the machine goes. With a
+// set, the replay's world is the set's.
+int RunTimedemo(const std::string& path, const editor::WorldSet* worldSet) {
+  ReplayReader reader;
+  if (!OpenReplay(path, reader)) return 2;
+  const Replay& replay = reader.Header();
   FrameClock clock;
   auto random = plat::MakeRandom(clock);
   Trans trans;
   trans.sys.clock = &clock;
   trans.sys.random = random.get();
   ChooseFolders(trans);
+  if (worldSet) UseWorldSet(trans, *worldSet);
+  if (!ReplayFitsWorld(path, replay, trans, worldSet)) return 2;
   Form1 form1(trans);
   trans.form1 = &form1;
   form1.Load();
   trans.ShowScreen(form1);
-  ReplayResult r = PlayReplay(form1, *replay, clock, *random, trans.WorldFile(replay->world));
+  ReplayResult r = PlayReplay(
+      form1, replay, [&](InputRecord& record) { return reader.Next(record); }, clock, *random,
+      trans.WorldFile(replay.world));
   std::printf("frames %llu\nseconds %.3f\nfps %.0f\nchecksum %016llx\nworldState %d\nhealth %d\nscore %d\nkeys %d\n",
               (unsigned long long)r.frames, r.seconds, r.seconds > 0 ? double(r.frames) / r.seconds : 0.0,
               (unsigned long long)r.checksum, form1.worldState, form1.health, form1.score, form1.keys);
@@ -233,14 +252,36 @@ int main(int argc, char** argv) {
   plat::TimingMark("main");
   Args args;
   if (!Parse(argc, argv, args)) return 2;
-  if (!args.timedemo.empty()) return RunTimedemo(args.timedemo);
-  std::optional<Replay> replay;
-  if (!args.replay.empty() && !(replay = ReadReplay(args.replay))) return 2;
-  if (!args.record.empty() && args.world == 0) {
+  // --edit N takes a world of the game; a whole number it does not have is no file name either.
+  if (args.edit && IsNumber(args.editTarget.c_str()) &&
+      args.editTarget.find_first_not_of("-0123456789") == std::string::npos) {
+    const long n = std::atol(args.editTarget.c_str());
+    const int last = Trans().LastWorld();
+    if (n < 1 || n > last) {
+      std::fprintf(stderr, "orvanto: --edit: %s is not a world; 1 to %d\n", args.editTarget.c_str(), last);
+      return 2;
+    }
+  }
+  ReplayReader replayReader;
+  const Replay* replay = nullptr;  // the replay's header, when one is played
+  if (!args.replay.empty()) {
+    if (!OpenReplay(args.replay, replayReader)) return 2;
+    replay = &replayReader.Header();
+  }
+  if (!args.record.empty() && args.worldNumber.empty()) {
     std::fprintf(stderr, "orvanto: --record goes with --world N\n");
     return 2;
   }
 
+  // Scratch folders of sets whose game was killed (kill -9, a crash) go first.
+  editor::RemoveStaleWorldSets();
+  // Until the window's signal handlers are in place, close signals wait: one that comes while
+  // a set is compiled stops the compiling, and the scratch folder goes before the signal ends
+  // the game; one that comes later is taken by the handlers, and the game closes as always.
+  sigset_t closeSignals, oldMask;
+  sigemptyset(&closeSignals);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&closeSignals, sig);
+  sigprocmask(SIG_BLOCK, &closeSignals, &oldMask);
   // A player's worlds: a folder of them as a campaign, or one file straight away. Read before
   // the window opens, so a wrong name is told at once.
   std::optional<editor::WorldSet> worldSet;
@@ -248,11 +289,50 @@ int main(int argc, char** argv) {
     std::string error;
     worldSet = editor::PrepareWorldSet(args.worldsDir.empty() ? args.worldFile : args.worldsDir, &error);
     if (!worldSet) {
-      std::fprintf(stderr, "orvanto: %s\n", error.c_str());
+      sigprocmask(SIG_SETMASK, &oldMask, nullptr);  // a waiting signal ends the game here, as it would have
+      for (size_t at = 0; at <= error.size();) {
+        const size_t end = std::min(error.find('\n', at), error.size());
+        std::fprintf(stderr, "orvanto: %s\n", error.substr(at, end - at).c_str());
+        at = end + 1;
+      }
       return 2;
     }
     for (const std::string& note : worldSet->notes) std::fprintf(stderr, "orvanto: %s\n", note.c_str());
     if (!args.worldFile.empty()) args.world = 1;
+  }
+  // The worlds there are, now that the set is known: --world N and a replay's world must be
+  // among them, and a replay must have been recorded on the world file it would play on.
+  {
+    Trans worlds;
+    ChooseFolders(worlds);
+    if (worldSet) worlds.worldSet = worldSet->files;
+    bool fits = true;
+    if (!args.worldNumber.empty()) {
+      char* end = nullptr;
+      const long n = std::strtol(args.worldNumber.c_str(), &end, 10);
+      if (end == args.worldNumber.c_str() || *end != 0 || n < 1 || n > worlds.LastWorld()) {
+        std::fprintf(stderr, "orvanto: --world: %s is not a world; 1 to %d%s\n", args.worldNumber.c_str(),
+                     worlds.LastWorld(), IsNumber(args.worldNumber.c_str()) ? "" : " or a world file");
+        fits = false;
+      } else {
+        args.world = int(n);
+      }
+    }
+    if (fits && replay) fits = ReplayFitsWorld(args.replay, *replay, worlds, worldSet ? &*worldSet : nullptr);
+    if (!fits) {
+      if (worldSet) editor::RemoveScratch(*worldSet);
+      return 2;
+    }
+  }
+  // A signal still waits: taken now, it would leave the scratch folder behind.
+  auto takeSignals = [&] { sigprocmask(SIG_SETMASK, &oldMask, nullptr); };
+  if (!args.timedemo.empty()) {
+    // No window and no handlers: a signal ends the timedemo at once (a later start removes a
+    // set's scratch folder then).
+    takeSignals();
+    const int status = RunTimedemo(args.timedemo, worldSet ? &*worldSet : nullptr);
+    if (worldSet) editor::RemoveScratch(*worldSet);
+    return status;
   }
 
   plat::ShowChildOutput(args.verbose);
@@ -275,14 +355,16 @@ int main(int argc, char** argv) {
   if (!app.Init(options)) {
     std::fprintf(stderr, "orvanto: no display could be opened\n");
     if (worldSet) editor::RemoveScratch(*worldSet);
+    takeSignals();
     return 1;
   }
+  takeSignals();  // the handlers are in place: a signal that waited closes the game now
   plat::TimingMark("window-made");
   // The game's clock: real time, slowed while a world plays at an assist speed.
   AssistClock assistClock(*realClock);
   // Replays and recordings run the game on a frame clock: frame n reads start + 0.04 n.
   FrameClock frameClock;
-  bool frameDriven = replay || !args.record.empty();
+  bool frameDriven = replay != nullptr || !args.record.empty();
   if (!frameDriven) frameClock.follow = &assistClock;
   plat::Clock* clock = &frameClock;
   auto random = plat::MakeRandom(*clock);
@@ -309,11 +391,7 @@ int main(int argc, char** argv) {
   if (args.speed) trans.comfort.SetSpeed(args.speed);
   if (replay) trans.comfort.SetSpeed(replay->speed);
   if (args.edit) return RunEditor(app, trans, args, prefs);
-  if (worldSet) {
-    trans.worldSet = worldSet->files;
-    trans.progressFolder = worldSet->progressFolder;
-    trans.worldPictureFolder = worldSet->pictureFolder;
-  }
+  if (worldSet) UseWorldSet(trans, *worldSet);
 
   ScreenSet<Intro, Form1, MenuForm> screens(trans);
   Form1& form1 = screens.form1;
@@ -365,6 +443,7 @@ int main(int argc, char** argv) {
       recording.startClock = frameClock.start;
       recording.seed = seed;
       recording.speed = uint8_t(trans.comfort.assistSpeed);
+      recording.worldSum = WorldFileSum(trans.WorldFile(args.world));
     }
     trans.comfort.WorldBegins();
     form1.Begin(trans.WorldFile(args.world), int16_t(args.world), uint8_t(args.hero), replay ? replay->score : 0,
@@ -394,21 +473,23 @@ int main(int argc, char** argv) {
       form1.recordInput = &recording.frames.back();
     }
     int driver = -1;
+    InputRecord replayInput;
     finishRecording = [&] {
       if (!form1.recordInput) return;
       // The frame that has not run yet. Keys given after the last frame stay (the quit key ends
       // the world between frames): the replay gives them, with one frame more.
       if (recording.frames.back().empty()) recording.frames.pop_back();
       form1.recordInput = nullptr;
-      // A fresh file each time (a replay is not one of the game's in-place files).
-      plat::RemoveFile(args.record);
-      if (!plat::WriteInPlace(args.record, recording.Serialize()))
-        std::fprintf(stderr, "orvanto: could not write %s\n", args.record.c_str());
+      // A fresh file each time (a replay is not one of the game's in-place files), whole or not
+      // at all.
+      std::string why;
+      if (!plat::ReplaceFile(args.record, recording.Serialize(), &why))
+        std::fprintf(stderr, "orvanto: could not write %s: %s\n", args.record.c_str(), why.c_str());
     };
     driver = app.AddTimer(FrameSeconds(trans.comfort.assistSpeed), [&] {
       bool ended = !trans.ScreenShown(form1);
-      if (replay && frameClock.frame < replay->frames.size() && !ended) {
-        ApplyInput(form1, replay->frames[frameClock.frame]);
+      if (replay && !ended && replayReader.Next(replayInput)) {
+        ApplyInput(form1, replayInput);
       } else if (replay || ended) {
         // Done: from now on the game runs on real time again.
         finishRecording();

@@ -339,6 +339,20 @@ if want memory; then
   read -r MB MB1 < <(session_peak dummy)
   row "peak resident memory (VmHWM), story + menu + world 1 + story: no device | device" \
     "$MBN MB | $MB MB (--world 1 alone: $MB1N | $MB1 MB)" "<= 64 MB with a device" "$(verdict "$MB <= 64 and $MB > 0")"
+  # A 60 MB replay (30 million empty frames, format version 1) played headless for 2 s: the
+  # file is read as it is played, never whole, so it costs what a short one does.
+  python3 - "$OUT/replay60.rep" << 'EOF'
+import struct, sys
+n = 30_000_000
+with open(sys.argv[1], "wb") as f:
+    f.write(b"ORVREPL\0" + struct.pack("<hhBhfdQi", 1, 1, 0, 0, 0.0, 36000.0, 1, n))
+    f.write(bytes(2 * n))
+EOF
+  /usr/bin/time -v "$GAME" --headless --replay "$OUT/replay60.rep" --seconds 2 > /dev/null 2> "$OUT/replay60.txt"
+  RMB=$(awk -F: '/Maximum resident/ {printf "%.0f", $2 / 1024}' "$OUT/replay60.txt")
+  rm -f "$OUT/replay60.rep"
+  row "peak resident memory of --headless --replay on a 60 MB replay, 2 s (/usr/bin/time -v)" "${RMB:-?} MB" \
+    "<= 64 MB" "$(verdict "${RMB:-0} <= 64 and ${RMB:-0} > 0")"
 fi
 
 # ---- 6b. EXIT: from the click on the main menu's EXIT to the end of the process, with the

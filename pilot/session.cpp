@@ -199,9 +199,12 @@ RunResult PlayFile(const std::string& file, int world, int hero, const RunOption
   replay.hero = uint8_t(hero);
   replay.startClock = clock.start;
   replay.seed = options.seed;
+  replay.worldSum = WorldFileSum(file);
   const RunResult flown = Fly(*game, *driver, options.maxFrames, options.trace, options.traceAll, &clock,
                               options.recordFile.empty() ? nullptr : &replay);
-  if (!options.recordFile.empty()) plat::WriteInPlace(options.recordFile, replay.Serialize());
+  std::string why;
+  if (!options.recordFile.empty() && !plat::ReplaceFile(options.recordFile, replay.Serialize(), &why))
+    std::fprintf(stderr, "%s\n", plat::FileProblem(options.recordFile, "cannot be written: " + why).c_str());
   result.won = flown.won;
   result.frames = flown.frames;
   result.seconds = flown.seconds;

@@ -197,7 +197,9 @@ std::optional<World> ReadBinary(const std::vector<uint8_t>& bytes, std::string* 
 
 std::optional<World> ReadWorld(const std::vector<uint8_t>& bytes, std::string* error) {
   if (bytes.size() >= 3 && bytes[0] == 'W' && bytes[1] == 'L' && bytes[2] == 'D') return ReadBinary(bytes, error);
-  return ParseText(std::string(bytes.begin(), bytes.end()), error);
+  // A text editor's UTF-8 byte-order mark before the first line is not part of the world.
+  const size_t bom = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+  return ParseText(std::string(bytes.begin() + long(bom), bytes.end()), error);
 }
 
 }  // namespace worlds

@@ -44,7 +44,8 @@ expect_interval 44.44 "--speed 90" --world 1 --speed 90
 # A recording at 60 % keeps its speed: played back it runs at 60 % whatever the file says.
 expect_interval 66.67 "a recording at --speed 60" --world 1 --speed 60 --record "$WORK/slow.rep"
 [ -s "$WORK/slow.rep" ] || fail "the recording at 60 % was not written"
-[ "$(od -An -tu1 -j 8 -N 2 "$WORK/slow.rep" | tr -s ' ')" = " 2 0" ] || fail "the recording at 60 % is not a version 2 replay"
+# Version 3 (it carries its world's check sum), the speed after the world and the hero.
+[ "$(od -An -tu1 -j 8 -N 6 "$WORK/slow.rep" | tr -s ' ')" = " 3 0 1 0 0 60" ] || fail "the recording at 60 % is not a version 3 replay at 60 %"
 expect_interval 66.67 "its replay" --replay "$WORK/slow.rep"
 
 # The timedemo plays it as fast as the machine goes.

@@ -15,11 +15,12 @@ setting_is() { grep -qx "$1 = $2" "$conf" 2>/dev/null; }
 expect_setting() { wait_for 5 setting_is "$1" "$2" || fail "the settings file does not hold '$1 = $2': $(cat "$conf" 2>&1)"; }
 
 # The key codes of the key presses a replay file holds, in order (the game's Windows codes:
-# 27 Esc, 32 Space, 37 Left, 38 Up, 39 Right). The header is 39 bytes, 40 with a speed.
+# 27 Esc, 32 Space, 37 Left, 38 Up, 39 Right). The header is 39 bytes, 40 with a speed
+# (version 2), 50 with the speed, the rules version and the world's check sum (version 3).
 replay_key_downs() {
   local b i f e n frames
   b=($(od -An -tu1 -v "$1"))
-  i=$(( (b[8] | b[9] << 8) == 2 ? 40 : 39 ))
+  case $((b[8] | b[9] << 8)) in 1) i=39 ;; 2) i=40 ;; *) i=50 ;; esac
   frames=$((b[i - 4] | b[i - 3] << 8 | b[i - 2] << 16 | b[i - 1] << 24))
   for ((f = 0; f < frames; f++)); do
     n=$((b[i] | b[i + 1] << 8)); i=$((i + 2))

@@ -61,6 +61,7 @@ for f in texts[:6]:
 first = open(os.path.join(src, texts[0]), encoding="latin-1").read()
 put("fuzz_world_text", "no_map.txt", first.split("map:")[0])
 put("fuzz_world_text", "short_row.txt", first.replace("#" * 40, "#" * 39, 1))
+put("fuzz_world_text", "byte_order_mark.txt", b"\xef\xbb\xbf" + first.encode("latin-1"))
 put("fuzz_world_text", "bad_char.txt", first.replace("S", "Q", 1))
 put("fuzz_world_text", "bad_colour.txt", first.replace("colour:", "colour: #12", 1))
 put("fuzz_world_text", "crlf.txt", first.replace("\n", "\r\n"))
@@ -142,6 +143,22 @@ for name, data in {
     "cheat": replay([[(2, ord(c))] for c in "WHIRLIGO"] + [[(0, 39)]] * 5),
     "odd_keys": replay([[(0, 65535), (1, 40), (0, 0), (2, 27)]]), "cut": replay(fly)[:-2],
     "bad_hero": replay(fly, hero=2), "midnight": replay(fly, clock=86399.99),
+}.items():
+    put("fuzz_replay", name, data)
+
+
+# Version 3: the speed always, then after the seed the rules version and the world's check sum.
+def replay3(frames, world=1, speed=100, rules=1, world_sum=0x0123456789ABCDEF):
+    out = b"ORVREPL\0" + struct.pack("<hhBBhfdQHQi", 3, world, 0, speed, 0, 0.0, 36000.0, 1, rules, world_sum,
+                                      len(frames))
+    for f in frames:
+        out += struct.pack("<h", len(f)) + b"".join(struct.pack("<BH", k, c) for k, c in f)
+    return out
+
+
+for name, data in {
+    "v3_fly": replay3(fly), "v3_slow": replay3(fly, speed=60), "v3_world_minus1": replay3(fly, world=-1),
+    "v3_other_rules": replay3(fly, rules=7), "v3_cut": replay3(fly)[:-1],
 }.items():
     put("fuzz_replay", name, data)
 

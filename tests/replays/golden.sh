@@ -19,7 +19,7 @@ for f in "$game"/*; do
   esac
 done
 
-"$tool" make "$script" "$work/golden.rep"
+"$tool" make "$script" "$work/golden.rep" "$work"
 "$work/orvanto" --timedemo "$work/golden.rep" >"$work/out.txt"
 grep -E '^(frames|fps) ' "$work/out.txt" | tr '\n' ' ' | sed "s/^/$(basename "$script" .script): /;s/ $/\n/"
 grep -E '^(checksum|worldState|health|score|keys) ' "$work/out.txt" >"$work/got.txt"

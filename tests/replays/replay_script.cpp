@@ -1,6 +1,7 @@
 // Replays from readable scripts.
 //
-//   orvanto_replay_script make SCRIPT OUT         writes the replay file of a script
+//   orvanto_replay_script make SCRIPT OUT [GAME]  writes the replay file of a script (with GAME,
+//                                                 carrying the check sum of GAME's world file)
 //   orvanto_replay_script trace SCRIPT GAME [N]   plays it headless and prints the state every N frames
 //   orvanto_replay_script pilot ROUTE GAME        flies a route and prints the script that does it
 //   orvanto_replay_script pictures SCRIPT GAME [compose]
@@ -453,9 +454,17 @@ int Pilot(const std::string& routePath, const std::string& folder) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
-  if (a.size() == 3 && a[0] == "make") {
-    plat::RemoveFile(a[2]);
-    if (!plat::WriteInPlace(a[2], Compile(ReadScript(a[1], false)).Serialize())) Die("cannot write " + a[2]);
+  if ((a.size() == 3 || a.size() == 4) && a[0] == "make") {
+    Replay r = Compile(ReadScript(a[1], false));
+    // With the game folder, the replay carries its world file's check sum (format version 3).
+    if (a.size() == 4) {
+      std::string why;
+      const std::string world = a[3] + "/world" + std::to_string(r.world) + ".wld";
+      r.worldSum = WorldFileSum(world, &why);
+      if (!r.worldSum) Die(plat::FileProblem(world, why.empty() ? "does not exist" : why));
+    }
+    std::string why;
+    if (!plat::ReplaceFile(a[2], r.Serialize(), &why)) Die(plat::FileProblem(a[2], "cannot be written: " + why));
     return 0;
   }
   if ((a.size() == 3 || a.size() == 4) && a[0] == "trace")
@@ -464,7 +473,7 @@ int main(int argc, char** argv) {
   if ((a.size() == 3 || (a.size() == 4 && a[3] == "compose")) && a[0] == "pictures")
     return Pictures(a[1], a[2], a.size() == 4);
   std::fprintf(stderr,
-               "usage: orvanto_replay_script make SCRIPT OUT | trace SCRIPT GAME [N] | pilot ROUTE GAME | pictures "
+               "usage: orvanto_replay_script make SCRIPT OUT [GAME] | trace SCRIPT GAME [N] | pilot ROUTE GAME | pictures "
                "SCRIPT GAME [compose]\n");
   return 2;
 }

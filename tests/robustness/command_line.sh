@@ -16,7 +16,7 @@ out=$("$game" --help 2>"$work/err"); rc=$?
 [ $rc -eq 0 ] && [[ "$out" == usage:* ]] && [ ! -s "$work/err" ] || fail "--help gave status $rc"
 
 # Unknown options, a missing value, values out of range.
-for args in "--bogus" "--world" "--world 0" "--world x" "--hero 2" "--seconds -1" "--frames 0" "--frames 2.5" "--replay" "--speed" "--speed 50" "--speed 75.5" \
+for args in "--bogus" "--world" "--hero 2" "--seconds -1" "--frames 0" "--frames 2.5" "--replay" "--speed" "--speed 50" "--speed 75.5" \
   "--scale" "--scale 9" "--scale 0" "--scale Fill"; do
   # shellcheck disable=SC2086
   out=$("$game" $args 2>"$work/err"); rc=$?
@@ -25,11 +25,29 @@ for args in "--bogus" "--world" "--world 0" "--world x" "--hero 2" "--seconds -1
   grep -q '^usage: orvanto' "$work/err" || fail "'$args' printed no usage on stderr"
 done
 
-# A replay that is missing, or a folder: the reason, not a claim about the file's contents.
-for what in "$work/none.rep:No such file or directory" "$work:Is a directory"; do
+# A world the game does not have: status 2 and the range, before any window.
+for what in "0:" "19:" "99:" "-1:" "2.5:" "x: or a world file"; do
+  n=${what%%:*} tail=${what#*:}
+  out=$("$game" --headless --world "$n" --seconds 0.5 2>"$work/err"); rc=$?
+  [ $rc -eq 2 ] || fail "--world $n ended with status $rc, expected 2"
+  grep -qx -- "orvanto: --world: $n is not a world; 1 to 18$tail" "$work/err" || fail "--world $n said: $(cat "$work/err")"
+done
+for n in 0 19; do
+  "$game" --headless --edit "$n" --seconds 0.5 >/dev/null 2>"$work/err"; rc=$?
+  [ $rc -eq 2 ] && grep -qx -- "orvanto: --edit: $n is not a world; 1 to 18" "$work/err" || fail "--edit $n: status $rc, said $(cat "$work/err")"
+done
+out=$("$game" --help); grep -q -- '--world N      start world N (1..18)' <<<"$out" || fail "--help no longer gives the worlds' range"
+
+# A replay that is missing, a folder, a FIFO, a device or a link to nothing: the reason, at
+# once (a FIFO is never waited on), not a claim about the file's contents.
+mkfifo "$work/pipe.rep"
+ln -s "$work/gone.rep" "$work/dangling.rep"
+for what in "$work/none.rep:No such file or directory" "$work:is a folder, not a file" \
+  "$work/pipe.rep:is a FIFO (named pipe), not a file" "/dev/null:is a device, not a file" \
+  "$work/dangling.rep:is a link to nothing"; do
   path=${what%%:*} reason=${what#*:}
   for opt in --replay --timedemo; do
-    "$game" "$opt" "$path" >/dev/null 2>"$work/err"; rc=$?
+    timeout 20 "$game" "$opt" "$path" >/dev/null 2>"$work/err"; rc=$?
     [ $rc -eq 2 ] || fail "$opt $path ended with status $rc"
     grep -qx "orvanto: cannot open $path: $reason" "$work/err" || fail "$opt $path said: $(cat "$work/err")"
   done

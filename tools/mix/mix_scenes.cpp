@@ -65,6 +65,7 @@ Replay Fly(const std::string& dir, int frames, Input input, Form1** seen = nullp
   Replay replay;
   replay.world = 1;
   replay.seed = 12345;
+  replay.worldSum = WorldFileSum(dir + "/world1.wld");
   FrameClock clock;
   auto random = plat::MakeRandom(clock);
   Trans trans;
