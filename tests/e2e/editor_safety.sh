@@ -115,6 +115,20 @@ grep -qF "#$(printf '.%.0s' $(seq 1 19))#" "$WORLDS/walled.txt.unsaved" 2>/dev/n
   fail "SIGTERM during the proof did not keep walled.txt.unsaved: $(tail -3 "$WORK/game.log")"
 settings_untouched
 
+# ---- A kill -9 during a proof leaves its folder; the next start of the editor clears it.
+launch --edit walled.txt
+wait_for 10 editor_shown || fail "the editor did not show on walled.txt"
+pid=$GAME_PID
+key F6
+wait_for 10 proof_folder || fail "no proof folder for the proof killed"
+kill -KILL "$pid"
+wait_exit 10 137 "kill -9"
+proof_folder || fail "kill -9 left no folder (the test needs one)"
+launch --edit
+wait_for 10 editor_shown || fail "the editor did not show after the kill -9"
+proof_folder && fail "the editor's start did not clear /tmp/orvanto-proof-$pid-*"
+stop_game
+
 # ---- A close signal while the question is open: the box gives way, the changes are kept.
 # And without a settings file the editor makes none.
 rm "$GAME/orvanto2.ini" "$WORLDS/untitled.txt.unsaved"

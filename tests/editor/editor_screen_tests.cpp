@@ -16,6 +16,8 @@
 
 #include "editor/world_files.h"
 #include "game/form1.h"
+#include "platform/font.h"
+#include "platform/picture.h"
 #include "shell/trans.h"
 #include "support/fakes.h"
 #include "tests/editor/scratch.h"
@@ -24,12 +26,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The made game folder; ORVANTO_GAME_DIR names another (a sanitizer build without data).
+std::string GameDir() {
+  const char* dir = std::getenv("ORVANTO_GAME_DIR");
+  return dir && *dir ? std::string(dir) + "/" : std::string(ORVANTO_GAME_DIR);
+}
+
 class EditorScreen : public Scratch {
  protected:
   void SetUp() override {
     Scratch::SetUp();
     trans.sys = services.System();
-    trans.appFolder = ORVANTO_GAME_DIR;
+    trans.appFolder = GameDir();
     trans.dataFolder = dir;
     form1 = std::make_unique<Form1>(trans);
     trans.form1 = form1.get();
@@ -199,7 +207,7 @@ std::vector<std::string> ProofFolders() {
 
 TEST(ProofControl, AStoppedProofEndsAtOnceAndLeavesNoFolder) {
   editor::ProofControl control;
-  auto running = std::async(std::launch::async, [&] { return editor::ProveWorld(WalledIn(), ORVANTO_GAME_DIR, &control); });
+  auto running = std::async(std::launch::async, [&] { return editor::ProveWorld(WalledIn(), GameDir(), &control); });
   // Its folder carries the process number while it flies.
   for (int i = 0; i < 200 && ProofFolders().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ProofFolders().size(), 1u);
@@ -209,6 +217,30 @@ TEST(ProofControl, AStoppedProofEndsAtOnceAndLeavesNoFolder) {
   EXPECT_TRUE(p.stopped);
   EXPECT_FALSE(p.Proven());
   EXPECT_TRUE(ProofFolders().empty());
+}
+
+// The proof's flights draw text (each world's exit tile) with the fonts the window draws with
+// at the same time: the fonts' caches are shared, and must hold.
+TEST(ProofControl, TheProofAndTheWindowDrawTextAtOnce) {
+  worlds::World hop = editor::EditModel::Blank();
+  hop.at(5, 5) = editor::kStart;
+  hop.at(8, 5) = 11;
+  editor::ProofControl control;
+  auto running = std::async(std::launch::async, [&] { return editor::ProveWorld(hop, GameDir(), &control); });
+  plat::Picture pic;
+  pic.Resize(200, 40, 0);
+  const plat::Font& font = plat::Font::Get(plat::FontSpec{"MS Sans Serif", 10, true});
+  int drawn = 0;
+  while (running.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    pic.Text(font, 2, 2, "EXIT", plat::RGB(255, 255, 255));
+    pic.Text(plat::Font::Get(plat::FontSpec{"Arial", 9, drawn % 2 == 0}), 2, 20, "flight " + std::to_string(drawn),
+             plat::RGB(255, 255, 255));
+    ++drawn;
+  }
+  const editor::Proof p = running.get();
+  EXPECT_TRUE(p.Proven());
+  EXPECT_EQ(p.noviceRuns, editor::kNoviceRuns);
+  EXPECT_GT(drawn, 0);
 }
 
 TEST(ProofControl, AStartClearsTheFoldersOfProcessesThatAreGone) {
