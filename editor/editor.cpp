@@ -468,7 +468,8 @@ void Editor::RunProof() {
   RunningProof* r = run.get();
   const std::string gameFolder = trans_.appFolder;
   try {
-    run->result = std::async(std::launch::async, [r, gameFolder] { return ProveWorld(r->world, gameFolder, &r->control); });
+    run->result = std::async(std::launch::async,
+                             [r, gameFolder] { return ProveWorldOnThread(r->world, gameFolder, &r->control); });
   } catch (const std::system_error& e) {
     status = std::string("The proof could not start: ") + e.what();
     Redraw();

@@ -12,6 +12,7 @@
 
 #include "pilot/session.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 namespace fs = std::filesystem;
 
@@ -210,6 +211,12 @@ Proof ProveWorld(const worlds::World& world, const std::string& gameFolder, Proo
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
+  return proof;
+}
+
+Proof ProveWorldOnThread(const worlds::World& world, const std::string& gameFolder, ProofControl* control) {
+  Proof proof = ProveWorld(world, gameFolder, control);
+  plat::ThreadEnds();
   return proof;
 }
 

@@ -77,6 +77,9 @@ constexpr int kProofFlights = 2 + 2 * kNoviceRuns;
 // flights done in pairs (one per hero).
 Proof ProveWorld(const worlds::World& world, const std::string& gameFolder, ProofControl* control = nullptr);
 
+// The same as the whole of a thread of its own: the platform's hold on the thread is let go.
+Proof ProveWorldOnThread(const worlds::World& world, const std::string& gameFolder, ProofControl* control);
+
 // Removes the proof folders of processes that no longer run (a kill -9 during a proof).
 int RemoveStaleProofFolders(const std::string& parent = "/tmp");
 

@@ -207,7 +207,8 @@ std::vector<std::string> ProofFolders() {
 
 TEST(ProofControl, AStoppedProofEndsAtOnceAndLeavesNoFolder) {
   editor::ProofControl control;
-  auto running = std::async(std::launch::async, [&] { return editor::ProveWorld(WalledIn(), GameDir(), &control); });
+  auto running =
+      std::async(std::launch::async, [&] { return editor::ProveWorldOnThread(WalledIn(), GameDir(), &control); });
   // Its folder carries the process number while it flies.
   for (int i = 0; i < 200 && ProofFolders().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ProofFolders().size(), 1u);
@@ -226,7 +227,7 @@ TEST(ProofControl, TheProofAndTheWindowDrawTextAtOnce) {
   hop.at(5, 5) = editor::kStart;
   hop.at(8, 5) = 11;
   editor::ProofControl control;
-  auto running = std::async(std::launch::async, [&] { return editor::ProveWorld(hop, GameDir(), &control); });
+  auto running = std::async(std::launch::async, [&] { return editor::ProveWorldOnThread(hop, GameDir(), &control); });
   plat::Picture pic;
   pic.Resize(200, 40, 0);
   const plat::Font& font = plat::Font::Get(plat::FontSpec{"MS Sans Serif", 10, true});

@@ -133,6 +133,10 @@ struct System {
   int (*shellOpen)(const std::string&) = &ShellOpen;
 };
 
+// A thread of the program's own (not the window's) ends: what the platform kept for it (the
+// sound and picture library's last error text) is released.
+void ThreadEnds();
+
 // With ORVANTO_TIMING=1 in the environment, writes "orvanto-timing: EVENT MS" to stderr, MS
 // being the wall clock in milliseconds since 1970 (for measuring start-up from outside).
 void TimingMark(const std::string& event);
