@@ -86,10 +86,17 @@ bool SaveWorldFile(const std::string& path, const worlds::World& world, std::str
     const std::string text = worlds::ToText(world);
     bytes.assign(text.begin(), text.end());
   }
+  // Only a file, or a name where nothing is yet (a link to a file still to come included), is
+  // written: a FIFO, a folder or a loop of links in its place stays as it is.
+  std::string why;
+  if (struct stat st {}; ::stat(path.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT) {
+    plat::IsRegularFile(path, &why);
+    if (error) *error = plat::FileProblem(path, why);
+    return false;
+  }
   std::error_code ec;
   const fs::path folder = fs::path(path).parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);  // when it fails, the write says why
-  std::string why;
   if (!plat::ReplaceFile(path, bytes, &why)) {
     if (error) *error = plat::FileProblem(path, why);
     return false;

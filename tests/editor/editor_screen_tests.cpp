@@ -146,14 +146,39 @@ TEST_F(EditorScreen, ANewOrOpenedWorldAsksBeforeChangesGo) {
   EXPECT_EQ(editor->model.At(10, 10), 0);
 }
 
-TEST_F(EditorScreen, AFailedSaveNamesThePathAndKeepsTheWorld) {
+TEST_F(EditorScreen, AFailedSaveNamesThePathAndKeepsTheWorldAndWhatWasThere) {
   std::ofstream(dir + "plain") << "x";
+  fs::create_symlink(dir + "loop-b", dir + "loop-a.txt");
+  fs::create_symlink(dir + "loop-a.txt", dir + "loop-b");
+  ASSERT_EQ(mkfifo((dir + "pipe.txt").c_str(), 0600), 0);
+  fs::create_directory(dir + "folder.txt");
+  const struct {
+    std::string path, reason;
+  } cases[] = {
+      {dir + "plain/mine.txt", "Not a directory"},
+      {dir + "loop-a.txt", "is a loop of symbolic links"},
+      {dir + "pipe.txt", "is a FIFO (named pipe), not a file"},
+      {dir + "folder.txt", "is a folder, not a file"},
+      {dir + std::string(300, 'd') + ".txt", "has a name too long for the file system"},
+  };
   Draw();
-  services.dialogs.answers = {dir + "plain/mine.txt"};
-  EXPECT_FALSE(editor->SaveAs());
-  EXPECT_EQ(editor->status.rfind("Not saved: " + dir + "plain/mine.txt", 0), 0u) << editor->status;
-  EXPECT_EQ(editor->path, "");
-  EXPECT_TRUE(editor->model.Modified());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.substr(0, 80));
+    services.dialogs.answers = {c.path};
+    EXPECT_FALSE(editor->SaveAs());
+    EXPECT_EQ(editor->status, "Not saved: " + c.path + ": " + c.reason);
+    EXPECT_EQ(editor->path, "");
+    EXPECT_TRUE(editor->model.Modified());
+  }
+  EXPECT_TRUE(fs::is_symlink(dir + "loop-a.txt"));
+  EXPECT_TRUE(fs::is_fifo(dir + "pipe.txt"));
+  EXPECT_TRUE(fs::is_directory(dir + "folder.txt"));
+  // A link to a file still to come is written through.
+  fs::create_symlink(dir + "target.txt", dir + "link.txt");
+  services.dialogs.answers = {dir + "link.txt"};
+  EXPECT_TRUE(editor->SaveAs()) << editor->status;
+  EXPECT_TRUE(fs::is_symlink(dir + "link.txt"));
+  EXPECT_TRUE(fs::is_regular_file(dir + "target.txt"));
 }
 
 TEST_F(EditorScreen, ChangesKeptWhereTheWorldCannotTakeThem) {
