@@ -71,9 +71,10 @@ TEST_F(EditorScreen, OpeningWhatCannotBeReadKeepsTheDrawingAndSaysWhy) {
   ASSERT_EQ(mkfifo((dir + "pipe.txt").c_str(), 0600), 0);
   fs::create_directory(dir + "folder.txt");
   const std::string longName = dir + std::string(300, 'a') + ".txt";
-  const struct {
+  struct Case {
     std::string path, reason;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {dir + "plain/world.txt", "Not a directory"},
       {dir + "loop-a", "is a loop of symbolic links"},
       {longName, "has a name too long for the file system"},
@@ -81,6 +82,10 @@ TEST_F(EditorScreen, OpeningWhatCannotBeReadKeepsTheDrawingAndSaysWhy) {
       {dir + "folder.txt", "is a folder, not a file"},
       {dir + "dangling.txt", "is a link to nothing"},
   };
+  // A folder that may not be read (root reads every folder: no case then).
+  fs::create_directory(dir + "closed");
+  fs::permissions(dir + "closed", fs::perms::none);
+  if (::geteuid() != 0) cases.push_back({dir + "closed/world.txt", "Permission denied"});
   Draw();
   const size_t steps = editor->model.Steps();
   for (const auto& c : cases) {
@@ -96,6 +101,7 @@ TEST_F(EditorScreen, OpeningWhatCannotBeReadKeepsTheDrawingAndSaysWhy) {
   EXPECT_TRUE(services.dialogs.questions.empty()) << "nothing was to be replaced, so nothing was asked";
   editor->Undo();
   EXPECT_EQ(editor->status, "Undone");
+  fs::permissions(dir + "closed", fs::perms::owner_all);
 }
 
 TEST_F(EditorScreen, TheCommandLinesBadPathsStartANewWorldWithTheMessage) {
