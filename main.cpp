@@ -241,7 +241,8 @@ int RunEditor(plat::App& app, Trans& trans, const Args& args, const plat::Prefs&
   if (args.seconds > 0) app.AddTimer(args.seconds, [&] { app.Quit(); });
   trans.ShowScreen(editor);
   app.Run();
-  trans.WriteSettings();
+  // The game's settings files are the game's: only its own ways out write them.
+  editor.EndProof();
   app.Shutdown();
   return 0;
 }

@@ -1,9 +1,12 @@
 #include "editor/editor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <system_error>
 
 #include "game/form1.h"
 #include "platform/files.h"
@@ -71,12 +74,28 @@ uint32_t ShadeColour(uint32_t base, int i) {
 
 }  // namespace
 
+// A proof flying on its own thread: the world as it was when F6 was pressed.
+struct Editor::RunningProof {
+  ProofControl control;
+  worlds::World world;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::future<Proof> result;
+  std::string stopWhy;   // why it was asked to stop (Esc, the time limit)
+  bool dropped = false;  // another world came in meanwhile: its result is not shown
+  double Seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+};
+
 Editor::Editor(Trans& trans, Form1& game) : trans_(trans), game_(game) {
   caption = "Orvanto World Editor";
   showInTaskbar = true;
   backColor = plat::RGB(0, 0, 0);
   mapPic_.Resize(45 * worlds::kSize, 45 * worlds::kSize, 0);
+  RemoveStaleProofFolders();  // a proof cut short by a kill -9 left its folder
 }
+
+Editor::~Editor() { EndProof(); }
 
 void Editor::Activate() {
   if (!flying && flightReturn_ && trans_.menu == flightReturn_.get()) trans_.menu = menuDuringFlight_;
@@ -169,48 +188,69 @@ void Editor::Layout() {
     buttons_.push_back({{px + (i % 5) * (cw + 2), y + (i / 5) * 21, cw, 19}, names[i], acts[i], nullptr});
 }
 
-void Editor::OpenFile(const std::string& file) {
-  path = ResolveWorldPath(file);
-  std::string error;
-  if (fs::exists(path)) {
-    if (auto w = LoadWorldFile(path, &error)) {
-      model = EditModel(*w);
-      status = "Opened " + path;
-    } else {
-      model = EditModel();
-      status = "Could not open " + path + ": " + error;
-      path.clear();
-    }
-  } else {
-    model = EditModel();
-    status = "New world; Ctrl+S saves it as " + path;
+void Editor::ShowWorld(EditModel world, const std::string& file, const std::string& said) {
+  if (proving_) {
+    proving_->dropped = true;
+    StopProof("another world");
   }
+  model = std::move(world);
+  path = file;
+  status = said;
   proof.reset();
+  leaveAsked_ = false;
   renderAll_ = true;
   pickerBase_ = model.World().colour;
   MentionUnsaved();
   WorldChanged(true);
 }
 
+bool Editor::MayReplaceWorld() {
+  if (!model.Modified()) return true;
+  const int choice = trans_.sys.dialogs
+                         ? trans_.sys.dialogs->ChoiceBox("Changes not saved",
+                                                         "The world has changes that are not saved. Save them first?",
+                                                         {"-SAVE-", "-DON'T SAVE-", "-CANCEL-"})
+                         : -1;
+  Redraw();
+  if (choice == 0) return Save();
+  if (choice == 1) return true;
+  status = "The world is kept as it was, with its changes and their undo";
+  Redraw();
+  return false;
+}
+
+void Editor::OpenFile(const std::string& file) {
+  const std::string wanted = ResolveWorldPath(file);
+  std::string error;
+  bool missing = false;
+  auto w = LoadWorldFile(wanted, &error, &missing);
+  if (!w && !missing) {
+    // Nothing is lost: the world on the screen stays, and so does where it is saved.
+    status = "Could not open " + wanted + ": " + error;
+    WorldChanged(false);
+    return;
+  }
+  if (!MayReplaceWorld()) return;
+  ShowWorld(w ? EditModel(*w) : EditModel(), wanted,
+            w ? "Opened " + wanted : "New world; Ctrl+S saves it as " + wanted);
+}
+
 void Editor::OpenGameWorld(int n) {
   std::string error;
   auto w = LoadWorldFile(trans_.appFolder + "world" + std::to_string(n) + ".wld", &error);
-  model = w ? EditModel(*w) : EditModel();
+  if (!MayReplaceWorld()) return;
+  EditModel m = w ? EditModel(*w) : EditModel();
   char name[32];
   std::snprintf(name, sizeof name, "world%02d.txt", n);
-  path = PlayerWorldsFolder() + name;
-  if (w && model.World().title.empty()) {
-    worlds::World titled = model.World();
+  if (w && m.World().title.empty()) {
+    worlds::World titled = m.World();
     titled.title = "World " + std::to_string(n);
-    model = EditModel(titled);
+    m = EditModel(titled);
   }
-  status = w ? "World " + std::to_string(n) + " of the game; Ctrl+S saves a copy as " + path
-             : "World " + std::to_string(n) + " could not be read: " + error;
-  proof.reset();
-  renderAll_ = true;
-  pickerBase_ = model.World().colour;
-  MentionUnsaved();
-  WorldChanged(true);
+  const std::string file = PlayerWorldsFolder() + name;
+  ShowWorld(std::move(m), file,
+            w ? "World " + std::to_string(n) + " of the game; Ctrl+S saves a copy as " + file
+              : "World " + std::to_string(n) + " could not be read: " + error);
 }
 
 void Editor::WorldChanged(bool mapChanged) {
@@ -299,14 +339,8 @@ void Editor::Open() {
 }
 
 void Editor::New() {
-  model = EditModel();
-  path.clear();
-  proof.reset();
-  renderAll_ = true;
-  pickerBase_ = model.World().colour;
-  status = "New world";
-  MentionUnsaved();
-  WorldChanged(true);
+  if (!MayReplaceWorld()) return;
+  ShowWorld(EditModel(), "", "New world");
 }
 
 void Editor::EditTitle() {
@@ -380,6 +414,11 @@ void Editor::ToggleNarrow() {
 
 void Editor::TestFlight() {
   if (flying) return;
+  if (proving_) {
+    status = "The proof is flying the world: Esc stops it";
+    Redraw();
+    return;
+  }
   if (model.Count(kStart) != 1) {
     status = "A test flight needs a start";
     Redraw();
@@ -419,23 +458,104 @@ void Editor::FlightEnded(const std::string& outcome) {
 }
 
 void Editor::RunProof() {
-  status = "Proving: the autopilot and the novice pilot fly the world with both heroes...";
-  Redraw();
-  if (trans_.sys.app) trans_.sys.app->Present(true);
-  Proof p = ProveWorld(model.World(), trans_.appFolder);
-  if (p.Proven()) {
-    model.SetProven(p.ParTimes());
-    status = "Proven: " + p.ParTimes() + ". Save to keep the proof in the file.";
-  } else {
-    status = "Not proven:";
-    for (const ProofRun& r : p.runs)
-      status += " " + std::string(HeroName(r.hero)) + (r.won ? " won" : " lost (" + r.reason + ")");
+  if (proving_) {
+    status = "The proof is running: Esc stops it";
+    Redraw();
+    return;
   }
-  if (p.noviceRuns > 0)
-    status += " Novice pilot: " + std::string(HeroName(0)) + " " + std::to_string(p.noviceWins[0]) + "/" +
-              std::to_string(p.noviceRuns) + ", " + HeroName(1) + " " + std::to_string(p.noviceWins[1]) + "/" +
-              std::to_string(p.noviceRuns) + " won.";
-  proof = p;
+  auto run = std::make_unique<RunningProof>();
+  run->world = model.World();
+  RunningProof* r = run.get();
+  const std::string gameFolder = trans_.appFolder;
+  try {
+    run->result = std::async(std::launch::async,
+                             [r, gameFolder] { return ProveWorldOnThread(r->world, gameFolder, &r->control); });
+  } catch (const std::system_error& e) {
+    status = std::string("The proof could not start: ") + e.what();
+    Redraw();
+    return;
+  }
+  proving_ = std::move(run);
+  plat::App* app = trans_.sys.app;
+  if (!app) {  // no loop to look in on it
+    proving_->result.wait();
+    ProofDone();
+    return;
+  }
+  if (proofTimer_ < 0)
+    proofTimer_ = app->AddTimer(0.1, [this] { PollProof(); });
+  else
+    app->SetTimerEnabled(proofTimer_, true);
+  PollProof();
+}
+
+void Editor::PollProof() {
+  if (!proving_) {
+    if (trans_.sys.app && proofTimer_ >= 0) trans_.sys.app->SetTimerEnabled(proofTimer_, false);
+    return;
+  }
+  if (proving_->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    ProofDone();
+    return;
+  }
+  const double seconds = proving_->Seconds();
+  if (seconds > kProofSeconds && proving_->stopWhy.empty())
+    StopProof("it took longer than " + std::to_string(int(kProofSeconds)) + " s");
+  const std::string said =
+      proving_->stopWhy.empty()
+          ? "Proving: the autopilot and the novice pilot fly the world with both heroes, flight " +
+                std::to_string(std::min(proving_->control.flights.load() + 1, kProofFlights)) + " of " +
+                std::to_string(kProofFlights) + ", " + std::to_string(int(seconds)) + " s (Esc stops it)"
+          : "Stopping the proof...";
+  if (said != status) {
+    status = said;
+    Redraw();
+  }
+}
+
+void Editor::StopProof(const std::string& why) {
+  if (!proving_) return;
+  if (proving_->stopWhy.empty()) proving_->stopWhy = why;
+  proving_->control.stop = true;
+}
+
+void Editor::EndProof() {
+  if (!proving_) return;
+  proving_->dropped = true;
+  StopProof("the editor closes");
+  proving_->result.wait();
+  proving_.reset();
+  if (trans_.sys.app && proofTimer_ >= 0) trans_.sys.app->SetTimerEnabled(proofTimer_, false);
+}
+
+void Editor::ProofDone() {
+  std::unique_ptr<RunningProof> run = std::move(proving_);
+  if (trans_.sys.app && proofTimer_ >= 0) trans_.sys.app->SetTimerEnabled(proofTimer_, false);
+  Proof p = run->result.get();
+  if (run->dropped) return;
+  const worlds::World& now = model.World();
+  if (p.stopped) {
+    status = "Proof stopped (" + (run->stopWhy.empty() ? std::string("no folder for its flights") : run->stopWhy) +
+             ") before the autopilot had flown the world with both heroes: nothing is proven";
+  } else if (now.map != run->world.map || now.state != run->world.state) {
+    status = "The proof was of the world before the last changes: F6 proves it again";
+  } else {
+    if (p.Proven()) {
+      model.SetProven(p.ParTimes());
+      status = "Proven: " + p.ParTimes() + ". Save to keep the proof in the file.";
+    } else {
+      status = "Not proven:";
+      for (const ProofRun& r : p.runs)
+        status += " " + std::string(HeroName(r.hero)) + (r.won ? " won" : " lost (" + r.reason + ")");
+    }
+    if (p.noviceRuns > 0)
+      status += " Novice pilot: " + std::string(HeroName(0)) + " " + std::to_string(p.noviceWins[0]) + "/" +
+                std::to_string(p.noviceRuns) + ", " + HeroName(1) + " " + std::to_string(p.noviceWins[1]) + "/" +
+                std::to_string(p.noviceRuns) + " won.";
+    if (p.noviceRuns < kNoviceRuns && !run->stopWhy.empty())
+      status += " The novice pilot's flights were cut short (" + run->stopWhy + ").";
+    proof = p;
+  }
   Validate();
   Redraw();
 }
@@ -445,14 +565,23 @@ std::string Editor::UnsavedPath() const {
 }
 
 void Editor::KeepUnsaved() {
+  plat::CloseSignalHold hold;  // a second close signal waits until the copy is written
   std::error_code ec;
   if (flying) fs::remove(PlayerWorldsFolder() + ".test-flight.wld", ec);
-  if (!model.Modified()) return;
-  std::string error;
-  if (SaveWorldFile(UnsavedPath(), model.World(), &error))
-    std::fprintf(stderr, "orvanto: the changes not saved are kept in %s\n", UnsavedPath().c_str());
-  else
-    std::fprintf(stderr, "orvanto: the changes not saved are lost: %s\n", error.c_str());
+  if (model.Modified()) {
+    std::string kept = UnsavedPath(), error;
+    bool ok = SaveWorldFile(kept, model.World(), &error);
+    if (const std::string fallback = PlayerWorldsFolder() + "untitled.txt.unsaved"; !ok && kept != fallback) {
+      std::fprintf(stderr, "orvanto: %s\n", error.c_str());
+      kept = fallback;
+      ok = SaveWorldFile(kept, model.World(), &error);
+    }
+    if (ok)
+      std::fprintf(stderr, "orvanto: the changes not saved are kept in %s\n", kept.c_str());
+    else
+      std::fprintf(stderr, "orvanto: the changes not saved are lost: %s\n", error.c_str());
+  }
+  EndProof();
 }
 
 // After a world is opened or begun: a copy a closed window kept is pointed out.
@@ -464,12 +593,19 @@ void Editor::MentionUnsaved() {
 }
 
 void Editor::Leave() {
+  if (proving_) {
+    StopProof("Esc");
+    PollProof();
+    return;
+  }
   if (model.Modified() && !leaveAsked_) {
     leaveAsked_ = true;
-    status = "The world has changes that are not saved: Esc again leaves without saving, Ctrl+S saves";
+    status = "The world has changes that are not saved: Esc again leaves and keeps them in " +
+             fs::path(UnsavedPath()).filename().string() + ", Ctrl+S saves";
     Redraw();
     return;
   }
+  KeepUnsaved();
   if (trans_.sys.app) trans_.sys.app->Quit();
 }
 

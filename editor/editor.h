@@ -32,8 +32,10 @@ struct Rect {
 class Editor : public plat::Screen {
  public:
   Editor(Trans& trans, Form1& game);
+  ~Editor() override;
 
   // A file to open (text or .wld); a missing one starts a new world that will be saved there.
+  // One that cannot be read leaves the world as it was and says why on the status line.
   void OpenFile(const std::string& path);
   // World N of the game folder; saving goes to the player's worlds folder.
   void OpenGameWorld(int n);
@@ -73,15 +75,25 @@ class Editor : public plat::Screen {
   void New();
   void TestFlight();
   void FlightEnded(const std::string& outcome);
+  // The proof flies on a thread of its own while the editor stays live: Esc stops it, and it
+  // stops by itself after kProofSeconds.
   void RunProof();
+  bool Proving() const { return proving_ != nullptr; }
+  // Stops a running proof and waits for it to end (its folder removed): the editor closing.
+  void EndProof();
+  static constexpr double kProofSeconds = 60;
   void EditTitle();
   void EditBombTimer();
   void EditColour();
   void NextBackground(int step);
   void ToggleNarrow();
+  // Esc: with changes not saved, a first Esc says what a second one does: leave, keeping them
+  // as NAME.unsaved.
   void Leave();
-  // The window closed or the desktop logging out: changes not saved are kept beside the world
-  // as NAME.unsaved (a text world), which opening the world mentions and saving it removes.
+  // The window closed, the desktop logging out, a close signal or Esc Esc: changes not saved
+  // are kept beside the world as NAME.unsaved (a text world; in the player's worlds folder as
+  // untitled.txt.unsaved when they cannot be written there), which opening the world mentions
+  // and saving it removes. A running proof is stopped.
   void KeepUnsaved();
   std::string UnsavedPath() const;
 
@@ -112,6 +124,15 @@ class Editor : public plat::Screen {
   void Finish(int x1, int y1);           // ends a shape from the anchor
   void Report(const PlaceReport& r);
   void MentionUnsaved();
+  // Before the world is replaced (Ctrl+N, Ctrl+O): changes not saved are asked about in a box
+  // (save, drop or keep editing). True when the world may go.
+  bool MayReplaceWorld();
+  // The world replaced by another, with its file and what the status line says.
+  void ShowWorld(EditModel world, const std::string& file, const std::string& said);
+  struct RunningProof;
+  void PollProof();
+  void StopProof(const std::string& why);  // asks it to stop; PollProof takes the end
+  void ProofDone();
   std::optional<std::string> Ask(const std::string& prompt, const std::string& title, const std::string& proposed);
   std::string PictureFolder() const;     // the player's pictures: beside the world file
 
@@ -145,6 +166,9 @@ class Editor : public plat::Screen {
   int panFromX_ = 0, panFromY_ = 0, panScrollX_ = 0, panScrollY_ = 0;
   bool leaveAsked_ = false;
   int escapes_ = 0;
+
+  std::unique_ptr<RunningProof> proving_;
+  int proofTimer_ = -1;
 };
 
 }  // namespace editor

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "game/form1.h"
@@ -31,6 +33,29 @@ const char* MarkerLetter(uint8_t k) {
     case kUfo: return "U";
     default: return nullptr;
   }
+}
+
+// The status in at most two lines of `width` pixels: broken at a space, and a part that is
+// still too wide (a long path) cut in its middle, so its start and the reason at its end show.
+std::vector<std::string> StatusLines(const plat::Font& font, const std::string& text, int width) {
+  auto fits = [&](const std::string& t) { return font.TextWidth(t) <= width; };
+  auto elide = [&](std::string t) {
+    if (fits(t)) return t;
+    size_t keep = t.size();
+    std::string cut;
+    while (keep > 8) {
+      keep = keep * 9 / 10;
+      cut = t.substr(0, keep / 3) + "..." + t.substr(t.size() - (keep - keep / 3));
+      if (fits(cut)) return cut;
+    }
+    return cut;
+  };
+  if (fits(text)) return {text};
+  size_t at = text.size();
+  while ((at = text.rfind(' ', at - 1)) != std::string::npos && at > 0 && !fits(text.substr(0, at))) {
+  }
+  if (at == std::string::npos || at == 0) return {elide(text)};
+  return {text.substr(0, at), elide(text.substr(at + 1))};
 }
 
 void Outlined(plat::Picture& pic, const plat::Font& font, int x, int y, const std::string& text, plat::Rgb c) {
@@ -309,7 +334,9 @@ void Editor::Redraw() {
   DrawMapView(canvas);
   DrawPanel(canvas);
   const plat::Font& font = TextFont();
-  canvas.Text(BoldFont(), statusRect_.x, statusRect_.y, status, kText);
+  // A status of two lines takes the first help line's place.
+  const std::vector<std::string> said = StatusLines(BoldFont(), status, statusRect_.w);
+  for (size_t i = 0; i < said.size(); ++i) canvas.Text(BoldFont(), statusRect_.x, statusRect_.y + 16 * int(i), said[i], kText);
   const char* const help[] = {
       "Tools 1 brush 2 line 3 rectangle 4 filled 5 fill 6 picker 7 eraser; type a tile's character (# . E S ...) "
       "to take it; right click picks",
@@ -317,7 +344,7 @@ void Editor::Redraw() {
       "(Shift+wheel across) and the middle button drags",
       "Ctrl+Z undo  Ctrl+Y redo  Ctrl+S save  Ctrl+Shift+S save as  Ctrl+O open  Ctrl+N new  F2 grid  F3 zoom  "
       "F4 hero  F5 test flight (Esc Esc returns)  F6 prove  Esc leave"};
-  for (int i = 0; i < 3; ++i) canvas.Text(font, statusRect_.x, statusRect_.y + 18 + 16 * i, help[i], kDim);
+  for (int i = int(said.size()) - 1; i < 3; ++i) canvas.Text(font, statusRect_.x, statusRect_.y + 18 + 16 * i, help[i], kDim);
 }
 
 }  // namespace editor

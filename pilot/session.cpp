@@ -74,7 +74,7 @@ RunResult Fly(Form1& game, int maxFrames, bool trace, bool traceAll) {
 }
 
 RunResult Fly(Form1& game, Driver& pilot, int maxFrames, bool trace, bool traceAll, FrameClock* clock,
-              Replay* record) {
+              Replay* record, const std::atomic<bool>* stop) {
   RunResult result;
   result.world = game.worldNumber;
   result.hero = game.hero;
@@ -82,7 +82,12 @@ RunResult Fly(Form1& game, Driver& pilot, int maxFrames, bool trace, bool traceA
   result.rival = game.rivalX != kNoRival;
   int frame = 0;
   int lastHealth = game.health;
+  bool stopped = false;
   for (; frame < maxFrames; ++frame) {
+    if (stop && stop->load(std::memory_order_relaxed)) {
+      stopped = true;
+      break;
+    }
     const int16_t s = game.worldState;
     if (Won(s) || Destroyed(s) || BombWent(s) || s == kStateStopped) break;
     InputRecord keys = pilot.Step(game);
@@ -117,7 +122,8 @@ RunResult Fly(Form1& game, Driver& pilot, int maxFrames, bool trace, bool traceA
   result.seconds = frame * 0.04;
   result.health = game.health;
   result.endState = s;
-  result.reason = result.won ? "won" : Destroyed(s) ? "destroyed" : BombWent(s) ? "bomb" : "timeout";
+  result.reason = result.won ? "won" : Destroyed(s) ? "destroyed" : BombWent(s) ? "bomb"
+                  : stopped ? "stopped" : "timeout";
   result.endX = game.shipX;
   result.endY = game.shipY;
   return result;
@@ -131,7 +137,8 @@ RunResult PlayFile(const std::string& file, int world, int hero, const RunOption
   RunResult result;
   result.world = world;
   result.hero = hero;
-  if (!std::filesystem::exists(file)) {
+  std::error_code missing;
+  if (!std::filesystem::exists(file, missing)) {
     result.reason = "no world";
     return result;
   }
@@ -147,8 +154,8 @@ RunResult PlayFile(const std::string& file, int world, int hero, const RunOption
   QuietStory story;
   QuietMenu menu;
   // The bomb snapshot is written, so the run keeps its files in a folder of its own.
-  char tmpl[] = "/tmp/orvanto-pilot-XXXXXX";
-  const char* scratch = mkdtemp(tmpl);
+  std::string tmpl = options.scratchIn + "/orvanto-pilot-XXXXXX";
+  const char* scratch = mkdtemp(tmpl.data());
   Trans trans;
   trans.appFolder = options.gameDir;
   trans.dataFolder = scratch ? std::string(scratch) + "/" : options.gameDir;
@@ -201,7 +208,7 @@ RunResult PlayFile(const std::string& file, int world, int hero, const RunOption
   replay.seed = options.seed;
   replay.worldSum = WorldFileSum(file);
   const RunResult flown = Fly(*game, *driver, options.maxFrames, options.trace, options.traceAll, &clock,
-                              options.recordFile.empty() ? nullptr : &replay);
+                              options.recordFile.empty() ? nullptr : &replay, options.stop);
   std::string why;
   if (!options.recordFile.empty() && !plat::ReplaceFile(options.recordFile, replay.Serialize(), &why))
     std::fprintf(stderr, "%s\n", plat::FileProblem(options.recordFile, "cannot be written: " + why).c_str());
@@ -217,7 +224,8 @@ RunResult PlayFile(const std::string& file, int world, int hero, const RunOption
   result.healthAtFirstScore = flown.healthAtFirstScore;
   result.lowestHealth = flown.lowestHealth;
   game.reset();
-  if (scratch) std::filesystem::remove_all(scratch);
+  std::error_code ec;
+  if (scratch) std::filesystem::remove_all(scratch, ec);
   return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A world played headless: the game screen on a virtual clock (frame n at start + 0.04 n), a
 // seeded random source and silent sound, with the pilot at the keys.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ struct RunResult {
   double seconds = 0;
   int health = 0;
   int16_t endState = 0;  // worldState when the run stopped
-  std::string reason;    // "won", "destroyed", "bomb", "timeout", "no world"
+  std::string reason;    // "won", "destroyed", "bomb", "timeout", "stopped", "no world"
   float endX = 0, endY = 0;  // where the vehicle was when the run stopped (map pixels)
   bool rival = false;    // the world holds a rival
   int healthAtFirstScore = -1;  // health when the first score item was picked up; -1: none
@@ -43,6 +44,10 @@ struct RunOptions {
   int viewW = 0, viewH = 0;  // the human pilot's view in map pixels; 0: the game's own
   double hurry = 1;          // factor on the human pilot's travelling and "gentle" speeds
   std::string recordFile;    // when set, the run is written there as a replay
+  // Set by another thread to end the run at the next frame (its reason is then "stopped").
+  const std::atomic<bool>* stop = nullptr;
+  // Where the run makes its scratch folder (the bomb snapshot is written there).
+  std::string scratchIn = "/tmp";
 };
 
 // The run is played as `orvanto --replay` plays a replay (frame n at start + 0.04 n, the
@@ -57,7 +62,7 @@ RunResult PlayFile(const std::string& file, int world, int hero, const RunOption
 // the keys of every frame are kept in it.
 RunResult Fly(Form1& game, int maxFrames, bool trace = false, bool traceAll = false);
 RunResult Fly(Form1& game, Driver& driver, int maxFrames, bool trace, bool traceAll, FrameClock* clock = nullptr,
-              Replay* record = nullptr);
+              Replay* record = nullptr, const std::atomic<bool>* stop = nullptr);
 
 // The folder that holds the made worlds: the first of the candidates that has world1.wld.
 std::string FindGameDir(const std::string& preferred, const std::string& fallback);

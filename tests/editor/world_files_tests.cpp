@@ -13,31 +13,12 @@
 #include "editor/world_set.h"
 #include "platform/files.h"
 #include "shell/trans.h"
+#include "tests/editor/scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch folder that is also the player's data folder for the test.
-class Scratch : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/orvanto-editor-test-XXXXXX";
-    dir = mkdtemp(tmpl);
-    dir += "/";
-    const char* old = std::getenv("XDG_DATA_HOME");
-    oldXdg = old ? old : "";
-    setenv("XDG_DATA_HOME", (dir + "data").c_str(), 1);
-  }
-  void TearDown() override {
-    if (oldXdg.empty())
-      unsetenv("XDG_DATA_HOME");
-    else
-      setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
-    fs::remove_all(dir);
-  }
-  std::string dir, oldXdg;
-};
 
 // A playable world: walled, start and exit in one room, with everything the text keeps.
 worlds::World Room() {

@@ -75,6 +75,13 @@ class Dialogs : public plat::Dialogs {
     if (answers.empty()) return proposed;
     auto a = answers.front(); answers.erase(answers.begin()); return a;
   }
+  std::vector<std::string> questions;
+  std::vector<int> choices;  // next answers of ChoiceBox (-1: Esc); none left: Esc
+  int ChoiceBox(const std::string& title, const std::string& text, const std::vector<std::string>&) override {
+    questions.push_back(title + ": " + text);
+    if (choices.empty()) return -1;
+    int c = choices.front(); choices.erase(choices.begin()); return c;
+  }
 };
 
 // All of them together, wired into a plat::System (app stays null unless a test sets one).

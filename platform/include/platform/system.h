@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -99,6 +100,13 @@ class Dialogs {
   // Modal input box in the game's style: Enter accepts, Esc cancels (nullopt).
   virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                               const std::string& proposed) = 0;
+  // Modal question in the game's style with a row of buttons: the index of the one pressed, or
+  // -1 for Esc (and a close request). Left, Right and Tab move the lit button, Enter or Space
+  // presses it; the first is lit at first. Without a window nothing is pressed.
+  virtual int ChoiceBox(const std::string& /*title*/, const std::string& /*text*/,
+                        const std::vector<std::string>& /*buttons*/) {
+    return -1;
+  }
 };
 std::unique_ptr<Dialogs> MakeDialogs(App& app);
 
@@ -124,6 +132,10 @@ struct System {
   Dialogs* dialogs = nullptr;
   int (*shellOpen)(const std::string&) = &ShellOpen;
 };
+
+// A thread of the program's own (not the window's) ends: what the platform kept for it (the
+// sound and picture library's last error text) is released.
+void ThreadEnds();
 
 // With ORVANTO_TIMING=1 in the environment, writes "orvanto-timing: EVENT MS" to stderr, MS
 // being the wall clock in milliseconds since 1970 (for measuring start-up from outside).

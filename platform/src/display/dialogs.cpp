@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "display/app_impl.h"
 #include "display/font_impl.h"
@@ -99,17 +100,22 @@ void DrawPanel(Picture& pic, const Rect& p, const std::string& title) {
   pic.Text(titleFont, p.x + (p.w - titleFont.TextWidth(title)) / 2, p.y + 10, title, kText);
 }
 
+// A box's words, wrapped to their place.
+void DrawWords(Picture& pic, const std::string& caption, int x, int y, int width, int height) {
+  Label words;
+  words.caption = caption;
+  words.font = {"Arial Black", 9.75, false};
+  words.width = width;
+  words.height = height;
+  words.Draw(pic, x, y);
+}
+
 void DrawInputBox(Picture& pic, const BoxLayout& l, const std::string& prompt, const std::string& title,
                   const InputField& field, int mouseX, int mouseY) {
   const Rect& p = l.panel;
   DrawPanel(pic, p, title);
 
-  Label text;
-  text.caption = prompt;
-  text.font = {"Arial Black", 9.75, false};
-  text.width = p.w - 32;
-  text.height = 60;
-  text.Draw(pic, p.x + 16, p.y + 42);
+  DrawWords(pic, prompt, p.x + 16, p.y + 42, p.w - 32, 60);
 
   const Rect& f = l.field;
   pic.FillBox(f.x, f.y, f.x + f.w - 1, f.y + f.h - 1, kButton);
@@ -159,13 +165,33 @@ void DrawErrorBox(Picture& pic, const ErrorLayout& l, const std::string& title, 
   const Rect& p = l.panel;
   DrawPanel(pic, p, title);
   DrawErrorIcon(pic, l.icon.x, l.icon.y, l.icon.w);
-  Label words;
-  words.caption = text;
-  words.font = {"Arial Black", 9.75, false};
-  words.width = p.x + p.w - 16 - (l.icon.x + l.icon.w + 16);
-  words.height = 60;
-  words.Draw(pic, l.icon.x + l.icon.w + 16, p.y + 46);
+  DrawWords(pic, text, l.icon.x + l.icon.w + 16, p.y + 46, p.x + p.w - 16 - (l.icon.x + l.icon.w + 16), 60);
   DrawButton(pic, l.ok, "-OK-", l.ok.Contains(mouseX, mouseY));
+}
+
+// The question box: the text, and a row of buttons across the bottom.
+struct ChoiceLayout {
+  Rect panel;
+  std::vector<Rect> buttons;
+  ChoiceLayout(int screenW, int screenH, size_t n) {
+    panel = {(screenW - 440) / 2, (screenH - 170) / 2, 440, 170};
+    const int gap = 10, w = n ? std::min(155, (panel.w - 32 - gap * int(n - 1)) / int(n)) : 0;
+    int x = panel.x + (panel.w - (w * int(n) + gap * int(n ? n - 1 : 0))) / 2;
+    for (size_t i = 0; i < n; ++i, x += w + gap) buttons.push_back({x, panel.y + panel.h - 40, w, 25});
+  }
+  int At(int x, int y) const {
+    for (size_t i = 0; i < buttons.size(); ++i)
+      if (buttons[i].Contains(x, y)) return int(i);
+    return -1;
+  }
+};
+
+void DrawChoiceBox(Picture& pic, const ChoiceLayout& l, const std::string& title, const std::string& text,
+                   const std::vector<std::string>& captions, int lit) {
+  const Rect& p = l.panel;
+  DrawPanel(pic, p, title);
+  DrawWords(pic, text, p.x + 16, p.y + 42, p.w - 32, 70);
+  for (size_t i = 0; i < captions.size(); ++i) DrawButton(pic, l.buttons[i], captions[i], int(i) == lit);
 }
 
 class SdlDialogs : public Dialogs {
@@ -235,6 +261,33 @@ class SdlDialogs : public Dialogs {
             [&] { return result != InputField::Result::Editing || m.closePending; }, dirty);
     if (result == InputField::Result::Accepted) return field.Text();
     return std::nullopt;
+  }
+
+  int ChoiceBox(const std::string& title, const std::string& text, const std::vector<std::string>& buttons) override {
+    App::Impl& m = *app_.impl();
+    if (!m.window || m.frame.Empty() || buttons.empty()) return -1;
+    ChoiceLayout layout(m.logicalW, m.logicalH, buttons.size());
+    const int n = int(buttons.size());
+    int lit = 0, pressed = -1;
+    bool done = false, dirty = true;
+    auto handle = [&](const SDL_Event& e) {
+      if (e.type == SDL_KEYDOWN) {
+        const int vk = VirtualKeyFromScancode(e.key.keysym.scancode);
+        if (vk == vk::Escape) done = true;
+        else if (vk == vk::Enter || vk == vk::Space) pressed = lit, done = true;
+        else if (vk == vk::Left) lit = (lit + n - 1) % n;
+        else if (vk == vk::Right || vk == vk::Tab) lit = (lit + 1) % n;
+        dirty = true;
+      } else if (e.type == SDL_MOUSEMOTION) {
+        if (int at = layout.At(m.mouseX, m.mouseY); at >= 0) lit = at;
+        dirty = true;
+      } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+        if (int at = layout.At(m.mouseX, m.mouseY); at >= 0) pressed = at, done = true;
+      }
+    };
+    ShowBox(handle, [&](Picture& pic) { DrawChoiceBox(pic, layout, title, text, buttons, lit); },
+            [&] { return done || m.closePending; }, dirty);
+    return done ? pressed : -1;
   }
 
  private:

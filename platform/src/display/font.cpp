@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <tuple>
 #include <vector>
 
@@ -20,6 +21,14 @@
 namespace plat {
 
 namespace {
+
+// The fonts, their caches of drawn strings and the TrueType library are shared by every thread
+// that draws text (the editor's proof flies a world on a thread of its own while the window is
+// drawn), so each use of them takes this lock.
+std::recursive_mutex& FontLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
 
 // Windows-1252's 0x80..0x9F block; 0 marks the five unused codes.
 constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -197,7 +206,10 @@ int Font::LineHeight() const { return impl_->lineHeight; }
 int Font::Ascent() const { return impl_->ascent; }
 int Font::LayoutAscent() const { return impl_->layoutAscent; }
 int Font::LayoutLineHeight() const { return impl_->layoutLineHeight; }
-int Font::TextWidth(const std::string& utf8) const { return impl_->Width(utf8); }
+int Font::TextWidth(const std::string& utf8) const {
+  std::lock_guard hold(FontLock());
+  return impl_->Width(utf8);
+}
 
 namespace {
 
@@ -268,6 +280,7 @@ std::unique_ptr<Font> OpenFont(const FontSpec& spec) {
 
 const Font& Font::Get(const FontSpec& spec) {
   // One font object per spec for the whole run: the screens hold references to them.
+  std::lock_guard hold(FontLock());
   static std::map<std::tuple<std::string, double, bool>, std::unique_ptr<Font>> fonts;
   FontSpec s = spec;
   if (!(s.points >= 1.0 && s.points <= 200.0)) s.points = s.points > 200.0 ? 200.0 : 8.25;  // NaN too
@@ -281,6 +294,7 @@ const Font& Font::Get(const FontSpec& spec) {
 
 void Picture::Text(const Font& font, int x, int y, const std::string& text, Rgb c) {
   if (!impl_->surface || text.empty()) return;
+  std::lock_guard hold(FontLock());  // the mask stays in the cache while it is drawn
   const TextMask& m = font.impl()->Mask(text);
   Mark(x, y, int64_t(x) + m.w, int64_t(y) + m.h);
   const Impl& d = *impl_;

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL_thread.h>
+
 #include "platform/files.h"
 
 extern char** environ;
@@ -103,6 +105,8 @@ bool TimingOn() {
   }();
   return on;
 }
+
+void ThreadEnds() { SDL_TLSCleanup(); }
 
 void TimingMark(const std::string& event) {
   if (!TimingOn()) return;
