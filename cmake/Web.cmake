@@ -1,6 +1,7 @@
 # The web build, configured with emcmake (make web): the same libraries and the same game code
-# as the desktop, on SDL2, SDL2_image, SDL2_mixer, SDL2_ttf, freetype and giflib built from
-# Debian's source packages by scripts/web-deps.sh into ORVANTO_WEB_DEPS. The data maker is
+# as the desktop, on SDL2, SDL2_image (with libjpeg-turbo), SDL2_mixer, SDL2_ttf (with HarfBuzz),
+# freetype and giflib built from Debian's source packages by scripts/web-deps.sh into
+# ORVANTO_WEB_DEPS. The data maker is
 # native: the page's data package is packed from the desktop build's game folder.
 #   ORVANTO_WEB_DEPS   the libraries' prefix (build-web/deps/prefix)
 #   ORVANTO_WEB_GAME   the desktop build's game folder (build/game)
@@ -18,8 +19,8 @@ add_compile_options(-Wno-dollar-in-identifier-extension)
 set(deps ${ORVANTO_WEB_DEPS})
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_include_directories(PkgConfig::SDL2 INTERFACE ${deps}/include/SDL2 ${deps}/include)
-target_link_libraries(PkgConfig::SDL2 INTERFACE ${deps}/lib/libSDL2_ttf.a ${deps}/lib/libfreetype.a
-  ${deps}/lib/libSDL2_image.a ${deps}/lib/libSDL2_mixer.a ${deps}/lib/libSDL2.a)
+target_link_libraries(PkgConfig::SDL2 INTERFACE ${deps}/lib/libSDL2_ttf.a ${deps}/lib/libharfbuzz.a ${deps}/lib/libfreetype.a
+  ${deps}/lib/libSDL2_image.a ${deps}/lib/libjpeg.a ${deps}/lib/libSDL2_mixer.a ${deps}/lib/libSDL2.a)
 set(GIF_LIB ${deps}/lib/libgif.a)
 set(SDL2_MIXER_INCLUDE_DIRS ${deps}/include/SDL2)
 set(ORVANTO_TESTS OFF)

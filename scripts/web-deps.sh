@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web build's libraries once, from Debian's own source packages, with Emscripten:
-# SDL2, SDL2_image, SDL2_mixer, freetype, SDL2_ttf and giflib, as static libraries in
-# DEPS/prefix. Each library leaves a stamp (DEPS/stamps/NAME) and is not built again while it is
+# SDL2, libjpeg-turbo, SDL2_image, SDL2_mixer, freetype, HarfBuzz, SDL2_ttf and giflib, as static
+# libraries in DEPS/prefix. Each library leaves a stamp (DEPS/stamps/NAME) and is not built again while it is
 # there. Nothing is downloaded but Debian's sources (apt-get source); no Emscripten port is used.
 #   scripts/web-deps.sh DEPS
 set -euo pipefail
@@ -43,7 +43,13 @@ cmake_lib() {
 
 cmake_lib sdl2 libsdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
 sdl=(-DSDL2_DIR="$prefix/lib/cmake/SDL2")
-cmake_lib sdl2_image libsdl2-image libsdl2-image "${sdl[@]}" -DSDL2IMAGE_BACKEND_STB=ON \
+# The desktop's SDL_image decodes JPEG with libjpeg-turbo: the page uses the same decoder, so
+# that a picture gives the same pixels in both (libjpeg-turbo's SIMD and plain code agree bit
+# for bit). PNG is left out: the game shows none (its icon is the desktop's).
+cmake_lib libjpeg libjpeg-turbo libjpeg-turbo -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
+  -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include" -DHAVE_SIZE_T=TRUE -DSIZE_T=4
+cmake_lib sdl2_image libsdl2-image libsdl2-image "${sdl[@]}" -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=OFF \
+  -DJPEG_LIBRARY="$prefix/lib/libjpeg.a" -DJPEG_INCLUDE_DIR="$prefix/include" \
   -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=OFF \
   -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF
 cmake_lib sdl2_mixer libsdl2-mixer libsdl2-mixer "${sdl[@]}" -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_MIDI=OFF \
@@ -57,9 +63,15 @@ if [ ! -f "$prefix/include/stb_vorbis/stb_vorbis.h" ]; then
 fi
 cmake_lib freetype freetype freetype -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON \
   -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON
-cmake_lib sdl2_ttf libsdl2-ttf libsdl2-ttf "${sdl[@]}" -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
+# The desktop's SDL_ttf lays its text out with HarfBuzz: so does the page's, so that a caption
+# sits on the same pixels.
+cmake_lib harfbuzz harfbuzz harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
+  -DHB_HAVE_GLIB=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GRAPHITE2=OFF -DHB_BUILD_TESTS=OFF \
+  -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
+cmake_lib sdl2_ttf libsdl2-ttf libsdl2-ttf "${sdl[@]}" -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF \
   -DSDL2TTF_VENDORED=OFF -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" \
-  -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
+  -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" \
+  -Dharfbuzz_LIBRARY="$prefix/lib/libharfbuzz.a" -Dharfbuzz_INCLUDE_PATH="$prefix/include/harfbuzz"
 
 # giflib has only a Makefile: its decoder's few files, compiled straight into a static library.
 if [ ! -f "$deps/stamps/giflib" ]; then
