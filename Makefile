@@ -77,7 +77,7 @@ bench: build
 
 # The web build: Emscripten and the libraries from Debian's source packages (built once into
 # $(WEB)/deps), the game on the desktop build's data, the page in $(BUILD)/web/.
-# WEB_LOOP=callback builds the measuring variant without Asyncify (platform/README.md).
+# WEB_LOOP=plain builds the measuring variant without Asyncify (platform/README.md).
 WEB      ?= build-web
 WEB_LOOP ?= asyncify
 web: SETUP = web

@@ -6,12 +6,15 @@
 #   ORVANTO_WEB_DEPS   the libraries' prefix (build-web/deps/prefix)
 #   ORVANTO_WEB_GAME   the desktop build's game folder (build/game)
 #   ORVANTO_WEB_SONGS  the songs rendered to Ogg Vorbis (build/web-songs); a missing one is silent
-#   ORVANTO_WEB_LOOP   asyncify (the loop sleeps through Asyncify) or callback (the measuring
-#                      variant: one browser frame callback per loop turn, see platform/README.md)
+#   ORVANTO_WEB_LOOP   asyncify (the loop sleeps through Asyncify: the game) or plain (no
+#                      Asyncify: only a run that never waits works, the timedemo; it measures
+#                      what Asyncify costs, see platform/README.md)
+#   ORVANTO_WEB_REPLAYS  replays packed into the page's data (/usr/share/orvanto/replays)
 set(ORVANTO_WEB_DEPS "${CMAKE_SOURCE_DIR}/build-web/deps/prefix" CACHE PATH "the web libraries' prefix")
 set(ORVANTO_WEB_GAME "${CMAKE_SOURCE_DIR}/build/game" CACHE PATH "the desktop build's game folder")
 set(ORVANTO_WEB_SONGS "${CMAKE_SOURCE_DIR}/build/web-songs" CACHE PATH "the songs as Ogg Vorbis")
-set(ORVANTO_WEB_LOOP "asyncify" CACHE STRING "asyncify or callback")
+set(ORVANTO_WEB_LOOP "asyncify" CACHE STRING "asyncify or plain")
+set(ORVANTO_WEB_REPLAYS "${CMAKE_SOURCE_DIR}/build/replays" CACHE PATH "replays for the page's data")
 set(ORVANTO_WEB_OUT "${CMAKE_BINARY_DIR}/web" CACHE PATH "the static folder served to the browser")
 
 # EM_ASM blocks name their arguments $0, $1...
@@ -43,18 +46,14 @@ set_target_properties(orvanto PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVANTO_WEB_
 # less the desktop's own files, with the songs as Ogg Vorbis beside their MIDI files, and the
 # fonts from Debian's packages at their Debian paths.
 set(pack ${CMAKE_BINARY_DIR}/pack)
-add_custom_command(
-  OUTPUT ${ORVANTO_WEB_OUT}/orvanto.data ${ORVANTO_WEB_OUT}/orvanto.data.js
+# Packed on every build: the desktop build's data may have changed.
+add_custom_target(orvanto_web_data ALL
   COMMAND ${CMAKE_COMMAND} -DGAME=${ORVANTO_WEB_GAME} -DSONGS=${ORVANTO_WEB_SONGS} -DPACK=${pack}
-          -P ${CMAKE_SOURCE_DIR}/cmake/WebPack.cmake
+          -DREPLAYS=${ORVANTO_WEB_REPLAYS} -P ${CMAKE_SOURCE_DIR}/cmake/WebPack.cmake
   COMMAND python3 ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${ORVANTO_WEB_OUT}/orvanto.data
-          --preload ${pack}@/ --js-output=${ORVANTO_WEB_OUT}/orvanto.data.js
-          --no-node
-  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/WebPack.cmake
+          --preload ${pack}@/ --js-output=${ORVANTO_WEB_OUT}/orvanto.data.js --no-node
   COMMENT "Packing the game's data for the page"
   VERBATIM)
-add_custom_target(orvanto_web_data ALL DEPENDS ${ORVANTO_WEB_OUT}/orvanto.data)
-set_source_files_properties(${ORVANTO_WEB_OUT}/orvanto.data PROPERTIES SYMBOLIC ON)
 
 # The page and its script.
 foreach(f index.html orvanto-page.js)
@@ -74,8 +73,6 @@ set(web_link
   --pre-js ${CMAKE_SOURCE_DIR}/platform/web/pre.js)
 if(ORVANTO_WEB_LOOP STREQUAL "asyncify")
   list(APPEND web_link -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536)
-else()
-  target_compile_definitions(orvanto_platform PRIVATE ORVANTO_WEB_CALLBACK=1)
 endif()
 target_link_options(orvanto PRIVATE ${web_link})
 set_property(TARGET orvanto APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/pre.js)

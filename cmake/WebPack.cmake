@@ -21,6 +21,11 @@ file(GLOB songs ${SONGS}/*.ogg)
 foreach(s ${songs})
   file(COPY ${s} DESTINATION ${PACK})
 endforeach()
+# Replays to play in the page (?timedemo=/usr/share/orvanto/replays/NAME.rep, ?replay=...).
+file(GLOB replays ${REPLAYS}/*.rep)
+if(replays)
+  file(COPY ${replays} DESTINATION ${PACK}/replays)
+endif()
 # The faces the game looks for (fonts-lato, fonts-liberation2), where it looks for them.
 foreach(font lato/Lato-Black.ttf liberation2/LiberationSans-Regular.ttf liberation2/LiberationSans-Bold.ttf)
   get_filename_component(folder ${font} DIRECTORY)
