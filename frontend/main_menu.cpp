@@ -1,5 +1,6 @@
 // The main menu's own buttons: story, options, help, about and the hidden sound on EXIT.
 #include "frontend/menu_form.h"
+#include "platform/files.h"
 
 void MenuForm::PlayStory() {
   // The main menu stays the visible panel, so the front end comes back on it after the story.
@@ -11,6 +12,10 @@ void MenuForm::CountEasterClick() {
   if (++easterClicks < 8) return;
   easterClicks = 0;
   trans.PlayWave("easter.egg", false);  // waits until it ends, whatever soundOn is
+}
+
+void MenuForm::KeepOptionsAtOnce() {
+  if (plat::EndsWithoutShutDown()) trans.WriteSettings();
 }
 
 void MenuForm::OptionsRefresh() {

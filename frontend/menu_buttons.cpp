@@ -77,15 +77,18 @@ void MenuForm::CmdMouseDown(int i, int button) {
         trans.musicSecondsLeft = 0;  // the rotation starts a song at its next tick
       }
       OptionsRefresh();
+      KeepOptionsAtOnce();
       break;
     case 17:
       trans.soundOn = trans.soundOn == -1 ? 0 : -1;
       OptionsRefresh();
+      KeepOptionsAtOnce();
       break;
     case 18:
       trans.language = int16_t(1 - trans.language);
       trans.ApplyMenuCaptions();
       OptionsRefresh();
+      KeepOptionsAtOnce();
       break;
     case 19:
       RealHigh.visible = false;

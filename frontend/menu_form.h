@@ -80,6 +80,9 @@ class MenuForm : public plat::Screen, public FrontEndScreen {
 
   // Main menu (main_menu.cpp).
   void OptionsRefresh();
+  // Where the program can end without its shut-down (a browser tab), a changed option is
+  // written at once; on the desktop it is written by the game's ways out, as always.
+  void KeepOptionsAtOnce();
   void OpenHelp();
   void ShowAbout();
   void PlayStory();

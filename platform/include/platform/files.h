@@ -72,6 +72,11 @@ bool ProcessIsGone(long pid);
 
 bool RemoveFile(const std::string& path);
 
+// True where the program can be ended without its shut-down (a browser tab that is closed or
+// reloaded): choices the game keeps only at its shut-down are then written when they are made.
+// False on the desktop, where every way out runs the shut-down.
+bool EndsWithoutShutDown();
+
 // Makes the folder and every missing folder above it; true when it exists afterwards.
 bool MakeFolders(const std::string& path);
 
