@@ -32,6 +32,12 @@ bool XWait::Sleep(double seconds) const {
   return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+// A page has no window manager and no frame round the canvas.
+bool AskFrameSize(SDL_Window*, double, FrameSize& frame) {
+  frame = {};
+  return false;
+}
+
 }  // namespace plat
 
 // The desktop's sleeps ask the kernel for a timer slack of a microsecond (prctl); the
