@@ -184,9 +184,9 @@ void Form1::EndOfWorldTexts() {
 }
 
 void Form1::DestructionTest() {
-  // Destroyed at no health left, as the rival is beaten below 1: a vehicle at exactly 0 could
-  // neither fly (flight needs health above 0) nor be destroyed, and would sit frozen.
-  if (health <= 0 && InPlay(worldState)) {
+  // Destroyed below 0: a vehicle at exactly 0 stands still (flight needs health above 0) but
+  // lives, and the next damage destroys it.
+  if (health < 0 && InPlay(worldState)) {
     health = 0;
     worldState = kStateDestroyed;
     armourFactor = 0;

@@ -189,18 +189,30 @@ TEST_F(StateTest, ABlastWithNoSnapshotOfItsOwnWorldEndsWithTheBombPanel) {
   EXPECT_FALSE(trans.ScreenShown(*game));
 }
 
-// Health 0 destroys the vehicle: it cannot fly with no health left, so it must not be left
-// waiting for damage that may never come.
-TEST_F(StateTest, TheVehicleIsDestroyedWithNoHealthLeft) {
-  Start(WorldFile());
-  game->health = 1;
-  game->RunFrame();
-  EXPECT_EQ(game->worldState, -126);
+// Health exactly 0 stops the vehicle but does not destroy it: below 0 does, so the next damage
+// ends it.
+TEST_F(StateTest, HealthZeroStandsStillAndTheNextHitDestroys) {
+  WorldFile w;
+  w.map[10][10] = tile::Start;
+  Start(w);
   game->health = 0;
+  game->shipVelX = 3;
+  const float x = game->shipX;
+  for (int f = 0; f < 3; ++f) game->RunFrame();
+  EXPECT_EQ(game->worldState, -126);
+  EXPECT_EQ(game->health, 0);
+  EXPECT_EQ(game->shipX, x);  // no health left: it stands still, keeping its velocity
+  EXPECT_EQ(game->shipVelX, 3);
+  // A rival's missile that reaches it in the next frame is the next damage.
+  game->rivalX = game->rivalY = 33 * 45 + 22;
+  game->rivalMissileX[0] = float(game->shipX - game->rivalMissileSpeed);
+  game->rivalMissileY[0] = game->shipY;
+  game->rivalMissileAngle[0] = 0;
   game->RunFrame();
   EXPECT_EQ(game->worldState, kStateDestroyed);
   EXPECT_EQ(game->health, 0);
   EXPECT_EQ(game->armourFactor, 0);
+  game->rivalX = kNoRival;
   // The first blast picture, centred, without its background.
   game->pctExplo[0] = plat::Picture(21, 21, Form1::kExploBack);
   game->pctExplo[0].FillBox(8, 8, 12, 12, plat::RGB(0, 0, 255));
