@@ -116,7 +116,7 @@ class MenuForm : public plat::Screen, public FrontEndScreen {
   bool OnlyMainMenu() const;  // the main menu is the one panel shown
   // A click or Enter on the controls panel; false when `item` is not one of its own.
   bool ControlsPressed(const plat::Element* item);
-  void SyncComfortLines();  // the hint under the main menu and the note under Einde
+  void SyncComfortLines();  // the note under Einde
 
   // End panels (end_panels.cpp).
   void PlayPendingWorld();
@@ -148,7 +148,6 @@ class MenuForm : public plat::Screen, public FrontEndScreen {
   plat::Label Label14;                    // finished-game text
   plat::Label assistNote;                 // under Einde: an assisted run enters no high score
   ControlsPanel controls;                 // keys, pad buttons and the assist speed
-  plat::Label controlsHint;               // under the main menu: the key that opens it
 
   // ---- State
   bool loaded = false;

@@ -32,17 +32,13 @@ class Comfort : public FrontEnd {
 TEST_F(Comfort, F2OpensTheControlsFromTheMainMenuOnlyAndMainMenuReturns) {
   MenuForm& m = Start();
   m.Timer1Tick();
-  EXPECT_TRUE(m.controlsHint.visible);
-  EXPECT_EQ(m.controlsHint.caption, "F2: controls and speed");
   Press(7);  // OPTIONS: F2 does nothing there
   m.KeyDown(menu::kControlsKey, 0);
   EXPECT_FALSE(m.controls.visible);
-  EXPECT_FALSE(m.controlsHint.visible);
   Press(15);
   m.KeyDown(menu::kControlsKey, 0);
   EXPECT_TRUE(m.controls.visible);
   EXPECT_FALSE(m.Picture2.visible);
-  EXPECT_FALSE(m.controlsHint.visible);
   EXPECT_EQ(m.controls.title.caption, "CONTROLS");
   m.MouseDown(1, 0, 0, &m.controls.backButton);
   EXPECT_FALSE(m.controls.visible);
