@@ -97,7 +97,9 @@ std::vector<std::string> BackgroundChoices(const std::string& gameFolder, const 
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
       const std::string name = entry.path().filename().string();
-      if (!entry.is_regular_file(ec) || !plat::IsNameInsideFolder(name)) continue;
+      // A backslash in a file's own name would be read back as a folder separator.
+      if (!entry.is_regular_file(ec) || !plat::IsNameInsideFolder(name) || name.find('\\') != std::string::npos)
+        continue;
       // The game folder's own pictures are many (tiles, story); its backgrounds are the JPEGs.
       if (game ? Lower(name).ends_with(".jpg") && !IsGameAsset(name) : IsPictureName(name)) names.insert(name);
     }
@@ -109,10 +111,11 @@ std::vector<std::string> BackgroundChoices(const std::string& gameFolder, const 
 
 worlds::BackgroundCheck BackgroundIn(const std::string& gameFolder, const std::string& playerFolder) {
   return [gameFolder, playerFolder](const std::string& name) {
-    if (!plat::IsNameInsideFolder(name)) return false;
+    const std::string inside = plat::NameInsideFolder(name);
+    if (inside.empty()) return false;
     std::error_code ec;
-    return fs::is_regular_file(gameFolder + name, ec) ||
-           (!playerFolder.empty() && fs::is_regular_file(playerFolder + name, ec));
+    return fs::is_regular_file(gameFolder + inside, ec) ||
+           (!playerFolder.empty() && fs::is_regular_file(playerFolder + inside, ec));
   };
 }
 
