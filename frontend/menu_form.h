@@ -106,11 +106,11 @@ class MenuForm : public plat::Screen, public FrontEndScreen {
   void SlotClicked(int i);
   void CancelSlotList();
   plat::Bytes SaveSlotBytes() const;
+  plat::Bytes SlotBytes(int i) const;  // slot i's 9 bytes as the file holds them
   bool Saving() const;
   bool Loading() const;
-  void KeepSlotAssisted(int i, bool assisted);
 
-  // The controls panel, its hint and the assisted run's note (menu_comfort.cpp).
+  // The controls panel and the assisted run's note (menu_comfort.cpp).
   void ShowControls();
   void CloseControls();
   bool OnlyMainMenu() const;  // the main menu is the one panel shown
