@@ -419,7 +419,9 @@ int main(int argc, char** argv) {
   };
 
   if (args.seconds > 0) app.AddTimer(args.seconds, [&] { ShutDown(trans); });
-  if (args.frames > 0) app.AddTimer(0.04 * args.frames, [&] { ShutDown(trans); });
+  // Each frame starts just past 0.04 s after the last, so the end comes half a frame after
+  // the last frame is due: F frames, not F - 1.
+  if (args.frames > 0) app.AddTimer(0.04 * args.frames + 0.02, [&] { ShutDown(trans); });
 
   Replay recording;
   std::function<void()> finishRecording = [] {};

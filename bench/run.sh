@@ -227,32 +227,65 @@ if want cpu; then
   done
 fi
 
-# ---- 4. Frame pacing over a minute of play
-if want pacing; then
-  echo "== frame pacing (${PACE_WINDOW} s)"
+# ---- 4. Frame pacing over a minute of play, then with every core busy (all cores, and two)
+# pace_case LABEL WINDOW LOOPS CPUS SESSION TARGET: the game in world 1 for WINDOW s with LOOPS
+# busy loops (0 for none; "cores" for one a core of CPUS), pinned with the game to CPUS ("all"
+# for none); SESSION "own" starts the loops in a session of their own (another program's), "game"
+# in the script's, the game's. Prints the summary rows.
+pace_case() {
+  local label=$1 window=$2 loops=$3 cpus=$4 session=$5 target=$6 pin=() loaders=() n
+  [ "$cpus" != all ] && pin=(taskset -c "$cpus")
+  if [ "$loops" = cores ]; then
+    n=$(nproc); [ "$cpus" != all ] && n=$(echo "$cpus" | tr ',' '\n' | wc -l)
+    for _ in $(seq "$n"); do
+      if [ "$session" = own ]; then setsid "${pin[@]}" bash -c 'while :; do :; done' & else "${pin[@]}" bash -c 'while :; do :; done' & fi
+      loaders+=($!)
+    done
+  fi
   start_xvfb 1024x768
   LOG=$OUT/frames.log; rm -f "$LOG"
-  launch ORVANTO_FRAME_LOG="$LOG" "$GAME" --world 1 --seconds $((PACE_WINDOW + 4))
+  launch ORVANTO_FRAME_LOG="$LOG" ORVANTO_TIMING=1 "${pin[@]}" "$GAME" --world 1 --seconds $((window + 4))
   wait $GAME_PID; GAME_PID=
+  for p in "${loaders[@]}"; do kill "$p" 2> /dev/null; done
+  [ ${#loaders[@]} -gt 0 ] && wait "${loaders[@]}" 2> /dev/null  # (a bare wait would wait for Xvfb)
   stop_all
+  local granted
+  granted=$(sed -n 's/^orvanto-timing: loop-thread \(.*\) [0-9.]*$/\1/p' "$OUT/game.err" | head -1)
+  cp "$LOG" "$OUT/frames-$(echo "$label" | tr -c 'a-z0-9' '-' | cut -c1-60).log" 2> /dev/null
   if [ -s "$LOG" ]; then
-    python3 - "$LOG" "$PACE_WINDOW" >> "$SUMMARY" << 'EOF'
+    python3 - "$LOG" "$window" "$label" "$target" "${granted:-not said}" >> "$SUMMARY" << 'EOF'
 import sys
 t = [float(l.split()[0]) for l in open(sys.argv[1]) if l.strip()]
-win = float(sys.argv[2])
+win, label, target, granted = float(sys.argv[2]), sys.argv[3], float(sys.argv[4]), sys.argv[5]
 t = [x for x in t if t[0] + 2 <= x]          # leave the first two seconds (start-up)
 t = [x for x in t if x < t[0] + win]
 d = sorted((b - a) * 1000 for a, b in zip(t, t[1:]))
 def pct(p): return d[min(len(d) - 1, int(p / 100 * len(d)))]
 within = sum(38 <= x <= 42 for x in d) / len(d) * 100
-n = len(t)
-print(f"frame intervals over {win:.0f} s: p1 {pct(1):.2f}, p50 {pct(50):.2f}, p99 {pct(99):.2f}, max {d[-1]:.2f} ms\t{within:.2f} % within 40 +- 2 ms\t>= 99 %\t{'ok' if within >= 99 else 'NOT MET'}")
-expect = win * 25
-print(f"frames in {win:.0f} s\t{n}\t{expect:.0f} +- 1\t{'ok' if abs(n - expect) <= 1 else 'NOT MET'}")
+mean = sum(d) / len(d)
+verdict = "" if target == 0 else ("ok" if within >= target else "NOT MET")
+print(f"{label}: p1 {pct(1):.2f}, p50 {pct(50):.2f}, p99 {pct(99):.2f}, max {d[-1]:.2f} ms (loop thread: {granted})\t"
+      f"{within:.2f} % within 40 +- 2 ms\t{f'>= {target:g} %' if target else '(for reference)'}\t{verdict}")
+short = sum(x <= 40 for x in d)
+if label.startswith("frame intervals over"):
+    print(f"  shortest and mean interval ({len(t)} frames in {win:.0f} s)\tshortest {d[0]:.3f} ms, mean {mean:.3f} ms "
+          f"({(mean - 40) * 1000:.0f} us over 40); {short} at or below 40 ms\tnone <= 40 ms, mean <= 40.2 ms\t"
+          f"{'ok' if short == 0 and mean <= 40.2 else 'NOT MET'}")
+else:
+    print(f"  the same: shortest and mean interval\tshortest {d[0]:.3f} ms, mean {mean:.3f} ms; {short} at or below 40 ms\t\t")
 EOF
   else
-    row "frame pacing" "no frame log written (the program lacks ORVANTO_FRAME_LOG)" "99 % within 40 +- 2 ms" "not measured"
+    row "$label" "no frame log written (the program lacks ORVANTO_FRAME_LOG)" "" "not measured"
   fi
+}
+if want pacing; then
+  LOAD_WINDOW=30; [ $QUICK = 1 ] && LOAD_WINDOW=5
+  echo "== frame pacing (${PACE_WINDOW} s; then with every core busy, ${LOAD_WINDOW} s each)"
+  pace_case "frame intervals over ${PACE_WINDOW} s" $PACE_WINDOW 0 all own 99
+  pace_case "all $(nproc) cores busy (the loops in a session of their own)" $LOAD_WINDOW cores all own 97
+  pace_case "all $(nproc) cores busy (the loops in the game's session)" $LOAD_WINDOW cores all game 0
+  pace_case "two cores (taskset -c 0,1), idle" $LOAD_WINDOW 0 0,1 own 99
+  pace_case "two cores (taskset -c 0,1) both busy (the loops in a session of their own)" $LOAD_WINDOW cores 0,1 own 97
 fi
 
 # ---- 5. Start: launch to the first story frame; the game screen's loading at the first LeaveIntro

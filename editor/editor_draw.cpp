@@ -107,8 +107,9 @@ void Editor::PrepareTileImages() {
 void Editor::LoadBackground() {
   const std::string& name = model.World().background;
   background_.Reset();
-  if (!plat::IsNameInsideFolder(name)) return;
-  if (!background_.Load(trans_.appFolder + name) && !background_.Load(PictureFolder() + name)) background_.Reset();
+  const std::string inside = plat::NameInsideFolder(name);
+  if (inside.empty()) return;
+  if (!background_.Load(trans_.appFolder + inside) && !background_.Load(PictureFolder() + inside)) background_.Reset();
 }
 
 void Editor::RenderTile(int x, int y) {

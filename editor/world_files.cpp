@@ -114,7 +114,9 @@ std::vector<std::string> BackgroundChoices(const std::string& gameFolder, const 
       const fs::directory_entry& entry = *it;
       const std::string name = entry.path().filename().string();
       std::error_code kind;
-      if (!entry.is_regular_file(kind) || !plat::IsNameInsideFolder(name)) continue;
+      // A backslash in a file's own name would be read back as a folder separator.
+      if (!entry.is_regular_file(kind) || !plat::IsNameInsideFolder(name) || name.find('\\') != std::string::npos)
+        continue;
       // The game folder's own pictures are many (tiles, story); its backgrounds are the JPEGs.
       if (game ? Lower(name).ends_with(".jpg") && !IsGameAsset(name) : IsPictureName(name)) names.insert(name);
     }
@@ -126,10 +128,11 @@ std::vector<std::string> BackgroundChoices(const std::string& gameFolder, const 
 
 worlds::BackgroundCheck BackgroundIn(const std::string& gameFolder, const std::string& playerFolder) {
   return [gameFolder, playerFolder](const std::string& name) {
-    if (!plat::IsNameInsideFolder(name)) return false;
+    const std::string inside = plat::NameInsideFolder(name);
+    if (inside.empty()) return false;
     std::error_code ec;
-    return fs::is_regular_file(gameFolder + name, ec) ||
-           (!playerFolder.empty() && fs::is_regular_file(playerFolder + name, ec));
+    return fs::is_regular_file(gameFolder + inside, ec) ||
+           (!playerFolder.empty() && fs::is_regular_file(playerFolder + inside, ec));
   };
 }
 

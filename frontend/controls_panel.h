@@ -1,7 +1,8 @@
 #pragma once
 // The controls panel of the front end: the keys and pad buttons of the five game actions, two
-// of each, the assist speed and the three assists (shell/comfort.h). It sits beside the game's own panels, reached from the main
-// menu with F2 (named by a hint line under the menu) or with `orvanto --controls`.
+// of each, the assist speed and the three assists (shell/comfort.h). It sits beside the game's
+// own panels, reached from the main menu with F2 (named on the HOW TO PLAY page) or with
+// `orvanto --controls`.
 //
 // Clicking a box (or pressing Enter on it) waits for the new key or pad button; Esc keeps what
 // was there, Delete empties the box. A key that another box holds moves over and that box

@@ -1,5 +1,5 @@
-// The controls panel beside the main menu, the line that names its key, and the note on the
-// finished-game panel of a run played at an assist speed.
+// The controls panel beside the main menu (F2 opens it; the menu itself shows only its
+// panel), and the note on the finished-game panel of a run played at an assist speed.
 #include "frontend/menu_form.h"
 
 bool MenuForm::OnlyMainMenu() const {
@@ -27,7 +27,5 @@ bool MenuForm::ControlsPressed(const plat::Element* item) {
 }
 
 void MenuForm::SyncComfortLines() {
-  controlsHint.SetCaption(trans.PickText("F2: toetsen en snelheid", "F2: controls and speed"));
-  controlsHint.visible = OnlyMainMenu();
   assistNote.visible = Einde.visible && trans.comfort.runAssisted;
 }

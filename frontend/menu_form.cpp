@@ -150,16 +150,12 @@ void MenuForm::Layout() {
   SetUpText(Label14, "Label14", 0, 0, 329, 305, FontSpec{"Arial", 9.75, true}, Align::Center);
   Einde.Add(&Label14);
 
-  // Beside the panels: the controls panel, the line naming its key and the assisted run's note.
+  // Beside the panels: the controls panel and the assisted run's note.
   Add(&controls);
-  SetUpText(controlsHint, "ControlsHint", 0, 0, 462, 18, FontSpec{"Arial Black", 9.75, false}, Align::Center);
-  controlsHint.foreColor = plat::RGB(0xC0, 0xC0, 0xC0);
   SetUpText(assistNote, "AssistNote", 0, 0, 329, 21, FontSpec{"Arial", 9.75, true}, Align::Center);
   assistNote.foreColor = menu::kYellow;
-  for (plat::Label* l : {&controlsHint, &assistNote}) {
-    l->visible = false;
-    Add(l);
-  }
+  assistNote.visible = false;
+  Add(&assistNote);
 
   // The buttons, on their panels.
   plat::PictureBox* panelOf[21] = {&Picture1, &Picture2, &Picture2, &Picture2, &Picture2, &Picture2, &Picture2,
@@ -238,9 +234,7 @@ void MenuForm::Activate() {
   }
   controls.left = (width - controls.width) / 2.0;
   controls.top = (height - controls.height) / 2.0;
-  // Just under the main menu, and under the finished-game panel.
-  controlsHint.left = Picture2.left;
-  controlsHint.top = Picture2.top + Picture2.height + 1;
+  // Under the finished-game panel.
   assistNote.left = Einde.left;
   assistNote.top = Einde.top + Einde.height + 4;
 }

@@ -109,17 +109,17 @@ class MenuForm : public plat::Screen, public FrontEndScreen {
   void SlotClicked(int i);
   void CancelSlotList();
   plat::Bytes SaveSlotBytes() const;
+  plat::Bytes SlotBytes(int i) const;  // slot i's 9 bytes as the file holds them
   bool Saving() const;
   bool Loading() const;
-  void KeepSlotAssisted(int i, bool assisted);
 
-  // The controls panel, its hint and the assisted run's note (menu_comfort.cpp).
+  // The controls panel and the assisted run's note (menu_comfort.cpp).
   void ShowControls();
   void CloseControls();
   bool OnlyMainMenu() const;  // the main menu is the one panel shown
   // A click or Enter on the controls panel; false when `item` is not one of its own.
   bool ControlsPressed(const plat::Element* item);
-  void SyncComfortLines();  // the hint under the main menu and the note under Einde
+  void SyncComfortLines();  // the note under Einde
 
   // End panels (end_panels.cpp).
   void PlayPendingWorld();
@@ -152,7 +152,6 @@ class MenuForm : public plat::Screen, public FrontEndScreen {
   plat::Label Label14;                    // finished-game text
   plat::Label assistNote;                 // under Einde: an assisted run enters no high score
   ControlsPanel controls;                 // keys, pad buttons and the assist speed
-  plat::Label controlsHint;               // under the main menu: the key that opens it
 
   // ---- State
   bool loaded = false;

@@ -64,8 +64,8 @@ void MenuForm::SlotClicked(int i) {
     // The confirming sound only for a save that was kept; the list, read back from the file,
     // then shows what really is there.
     const bool saved = plat::WriteInPlace(trans.WritePath("orvanto.sav"), SaveSlotBytes());
-    // The slot's layout has no room for it: the settings file remembers an assisted run's slot.
-    if (saved) KeepSlotAssisted(i, trans.comfort.runAssisted);
+    // The slot's layout has no room for it: the settings file remembers an assisted run's save.
+    if (saved) trans.comfort.MarkSave(trans.WritePath("orvanto.sav"), i, SlotBytes(i), trans.comfort.runAssisted);
     if (saved && trans.soundOn != 0) trans.PlayWave("baf.wav", true);
     FillSaveSlots();  // the list stays open for saving
   } else if (Loading()) {
@@ -73,18 +73,15 @@ void MenuForm::SlotClicked(int i) {
     trans.pendingHero = slotHero[i] != 0 ? 1 : 0;  // any other value is Quillon; the game knows two heroes
     trans.pendingScore = slotScore[i];
     trans.pendingTime = slotTime[i];
-    trans.comfort.runAssisted = (trans.comfort.assistedSlots >> i) & 1;
+    trans.comfort.runAssisted = trans.comfort.SaveIsAssisted(trans.WritePath("orvanto.sav"), i, SlotBytes(i));
     HigToner.visible = false;
     PlayPendingWorld();
   }
 }
 
-void MenuForm::KeepSlotAssisted(int i, bool assisted) {
-  const uint16_t bit = uint16_t(1u << i);
-  const uint16_t slots = assisted ? uint16_t(trans.comfort.assistedSlots | bit) : uint16_t(trans.comfort.assistedSlots & ~bit);
-  if (slots == trans.comfort.assistedSlots) return;
-  trans.comfort.assistedSlots = slots;
-  trans.SaveComfort();
+plat::Bytes MenuForm::SlotBytes(int i) const {
+  const plat::Bytes all = SaveSlotBytes();
+  return plat::Bytes(all.begin() + 9 * i, all.begin() + 9 * (i + 1));
 }
 
 void MenuForm::CancelSlotList() {

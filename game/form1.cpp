@@ -15,6 +15,11 @@ const Handling kHeroHandling[2] = {
 };
 const Handling kStrongRival = {1.0f, 9.0f, 27.0f, 0.4f};
 
+namespace {
+// A frame's wait is slept to just past its 0.04 s, where the next reading lies beyond it.
+constexpr double kPastTheFrame = 1e-6;
+}  // namespace
+
 Form1::Form1(Trans& t) : trans(t) {
   name = "Form1";
   caption = "Orvanto";
@@ -211,19 +216,25 @@ void Form1::FrameTick() {
     lastFrameTime = clock->Now();
     if (frameLog) std::fprintf(frameLog, "%.6f\n", wall->Now());
   } else {
+    // Slept out precisely: the wait ends at the first reading more than 0.04 s from the last
+    // frame's start, and a frame that started late is followed a whole frame later, never
+    // sooner. A clock that sleeping does not move is stepped from outside (a replay's frames):
+    // its reading is the frame's.
     double now = clock->Now();
-    double waited = std::fabs(now - lastFrameTime);
-    if (waited < 0.04) {
-      clock->Sleep(0.04 - waited);
-      now = clock->Now();
+    while (std::fabs(now - lastFrameTime) <= 0.04) {
+      clock->Sleep(0.04 - std::fabs(now - lastFrameTime) + kPastTheFrame);
+      const double later = clock->Now();
+      if (later == now) break;
+      now = later;
     }
-    // Frame starts keep to a 0.04 s grid, so a sleep that wakes a little late never adds up
-    // into a lost frame: 25 frames every second. A frame more than half a frame behind the
-    // grid, or a clock that went back, starts a new grid at the reading instead, so the next
-    // frame is never sent straight after a late one.
-    const double onGrid = lastFrameTime + 0.04;
-    lastFrameTime = (now >= onGrid && now - onGrid <= 0.02) ? onGrid : now;
+    lastFrameTime = clock->Now();
     if (frameLog) std::fprintf(frameLog, "%.6f\n", wall->Now());
+    // The timer comes back when the next frame is due, so that the loop, not this call, waits
+    // for it (and takes the input meanwhile).
+    if (trans.sys.app && timerId >= 0) {
+      const int pace = trans.comfort.clock ? trans.comfort.clock->Pace() : 100;
+      trans.sys.app->DelayTimer(timerId, (0.04 + kPastTheFrame - std::fabs(clock->Now() - lastFrameTime)) * 100.0 / pace);
+    }
   }
   SecondTick();
   if (!trans.ScreenShown(*this) || paused) return;

@@ -226,6 +226,9 @@ class Form1 : public plat::Screen, public GameScreen {
   // ---- World state (world_state.cpp)
   void SecondTick();
   bool BlastDisplay();  // section 1; false when the frame ends there
+  // The bomb's snapshot of the view into `snapshot`: a frame drawn with the bomb still armed,
+  // by the timer's routine when `nested` (the second tick's), else by the sections alone.
+  void TakeSnapshot(bool nested);
   void EndOfWorldTexts();
   void DestructionTest();
   void HandOver();

@@ -68,9 +68,10 @@ bool Form1::LaadWereld(const std::string& Wereld) {
   in.U8(n);
   backgroundFile.clear();
   BG.Reset();
-  if (in.Chars(n, backgroundFile) && plat::IsNameInsideFolder(backgroundFile)) {
-    if (!BG.Load(trans.appFolder + backgroundFile) &&
-        (trans.worldPictureFolder.empty() || !BG.Load(trans.worldPictureFolder + backgroundFile)))
+  const bool named = in.Chars(n, backgroundFile);
+  if (const std::string inside = plat::NameInsideFolder(backgroundFile); named && !inside.empty()) {
+    if (!BG.Load(trans.appFolder + inside) &&
+        (trans.worldPictureFolder.empty() || !BG.Load(trans.worldPictureFolder + inside)))
       BG.Reset();
   }
 

@@ -24,16 +24,7 @@ void Form1::SecondTick() {
   if (worldState >= 0 && worldState <= 5) PlaySound(snd.sndPeep, 100);
 
   if (worldState == kStateBombBlast) {
-    // One more normal frame, with the bomb still armed and without the instruments, is the
-    // picture that shakes while the bomb goes off.
-    worldState = 1;
-    timerTag.assign(1, '1');
-    FrameTick();
-    timerTag.assign(1, '0');
-    worldState = kStateBombBlast;
-    snapshot = Picture1.pic.Clone();
-    snapshotInMemory = true;
-    blastLoaded = false;
+    TakeSnapshot(true);
     snapshotOnFile = Picture1.pic.SaveBmp(trans.WritePath("tempfile.tmp"));  // else the copy in memory
   }
 
@@ -45,6 +36,23 @@ void Form1::SecondTick() {
     shieldTime = int16_t(shieldTime - 1);
     if (shieldTime == 0) shieldTime = -126;
   }
+}
+
+void Form1::TakeSnapshot(bool nested) {
+  // One more normal frame, with the bomb still armed and without the instruments, is the
+  // picture that shakes while the bomb goes off.
+  const int16_t state = worldState;
+  worldState = 1;
+  timerTag.assign(1, '1');
+  if (nested)
+    FrameTick();
+  else
+    RunFrame();
+  timerTag.assign(1, '0');
+  worldState = state;
+  snapshot = Picture1.pic.Clone();
+  snapshotInMemory = true;
+  blastLoaded = false;
 }
 
 void Form1::HandOver() {
@@ -128,6 +136,12 @@ bool Form1::BlastDisplay() {
     } else if (snapshotInMemory) {
       EchtTemp = snapshot.Clone();
       blastLoaded = true;
+    } else if (plat::FileExists(path)) {
+      // A world that starts in the blast has no snapshot of its own, and the file is an
+      // earlier blast's: this world's own view shakes instead, drawn now as the snapshot is.
+      TakeSnapshot(false);
+      EchtTemp = snapshot.Clone();
+      blastLoaded = true;
     } else {
       // Nothing to show: the world is lost to the bomb, with its panel, not a blank screen.
       worldState = kStateBombFailed;
@@ -184,9 +198,9 @@ void Form1::EndOfWorldTexts() {
 }
 
 void Form1::DestructionTest() {
-  // Destroyed at no health left, as the rival is beaten below 1: a vehicle at exactly 0 could
-  // neither fly (flight needs health above 0) nor be destroyed, and would sit frozen.
-  if (health <= 0 && InPlay(worldState)) {
+  // Destroyed below 0: a vehicle at exactly 0 stands still (flight needs health above 0) but
+  // lives, and the next damage destroys it.
+  if (health < 0 && InPlay(worldState)) {
     health = 0;
     worldState = kStateDestroyed;
     armourFactor = 0;

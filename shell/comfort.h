@@ -1,7 +1,8 @@
 #pragma once
 // Choices made for the player's comfort, beside the game's own settings: the key map and the
 // assist speed, kept in the program's settings file (plat::Prefs: bind.*, speed), and whether
-// the run being played used the assist speed (such a run enters no high score).
+// the run being played used the assist speed (such a run enters no high score), with the saves
+// of such runs (assisted_save.*).
 //
 // The assist speed slows the game's clock while a world is on screen: 90, 75 or 60 % make a
 // frame of 0.04 game seconds last 0.0444, 0.0533 or 0.0667 s, and every rule of a frame, the
@@ -9,7 +10,9 @@
 // device keeps its own time, so music and effects sound as always.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/keymap.h"
 #include "platform/prefs.h"
@@ -53,7 +56,11 @@ struct Comfort {
   Assists assists;
   bool& Assist(int i) { return i == 0 ? assists.dialMarks : i == 1 ? assists.rivalArrow : assists.brightShots; }
   bool runAssisted = false;     // a world of the run being played ran below 100 %
-  uint16_t assistedSlots = 0;   // bit i: save slot i holds an assisted run
+  // The saves of assisted runs. A save's own bytes have no room for it, so the settings file
+  // marks it: "assisted_save.FILE.SLOT = BYTES", FILE and BYTES check sums of the save file's
+  // path and of the slot's bytes. A mark holds for that very save only: the slot saved again,
+  // the file changed or deleted, another data folder or world set, and it no longer matches.
+  std::map<std::string, std::string> assistedSaves;  // "FILE.SLOT" -> BYTES
   std::string path;             // the settings file; empty keeps nothing (tests)
   AssistClock* clock = nullptr; // the game's clock, when it has a pace
   plat::App* app = nullptr;     // the window the key map is handed to
@@ -61,16 +68,16 @@ struct Comfort {
   struct Kept {
     plat::KeyMap keys = plat::KeyMap::Defaults();
     int assistSpeed = 100;
-    uint16_t assistedSlots = 0;
+    std::map<std::string, std::string> assistedSaves;
     Assists assists;
   } kept;
   bool KeptAssist(int i) const {
     return i == 0 ? kept.assists.dialMarks : i == 1 ? kept.assists.rivalArrow : kept.assists.brightShots;
   }
 
-  // Reads bind.*, speed, the assists and assisted_saves from the file at `path`, or from settings
-  // already read; a damaged file or value gives the defaults and a line on stderr (an assist
-  // whose value reads neither as on nor as off stays off, quietly).
+  // Reads bind.*, speed, the assists and assisted_save.* from the file at `path`, or from
+  // settings already read; a damaged file or value gives the defaults and a line on stderr (an
+  // assist whose value reads neither as on nor as off stays off, quietly).
   void Load();
   void Load(const plat::Prefs& prefs);
   // Writes those that changed since they were read or last saved into the file, keeping every
@@ -82,4 +89,8 @@ struct Comfort {
   void SetSpeed(int percent);
   // A world of the run begins: below 100 % the run is an assisted one.
   void WorldBegins() { runAssisted = runAssisted || assistSpeed != 100; }
+  // Slot `slot` of the save file `file` now holds `bytes`, saved by an assisted run or not.
+  void MarkSave(const std::string& file, int slot, const std::vector<uint8_t>& bytes, bool assisted);
+  // Whether that save is an assisted run's; a mark it no longer matches is dropped.
+  bool SaveIsAssisted(const std::string& file, int slot, const std::vector<uint8_t>& bytes);
 };

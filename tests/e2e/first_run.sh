@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A first run in an empty folder: the intro plays, Esc leads to the main menu, the pupils of
-# the logo follow the pointer, a button lights exactly while the pointer is over it, and EXIT
+# A first run in an empty folder: the intro plays, Esc leads to the main menu, which shows its
+# panel alone on black, the pupils of the logo follow the pointer, a button lights exactly while the pointer is over it, and EXIT
 # writes the default settings.
 source "$(dirname "$0")/lib.sh"
 start_display
@@ -12,6 +12,12 @@ launch
 wait_intro
 key Escape
 wait_main_menu
+
+# Only the main menu's panel (462 x 557 at 281, 106) is visible; the rest of the window is black.
+shot
+for r in "0 0 1024 106" "0 663 1024 105" "0 106 281 557" "743 106 281 557"; do
+  [ "$(count_lit $r)" = 0 ] || fail "the main menu's screen is not black outside its panel ($r: $(count_lit $r) pixels lit)"
+done
 
 # Eye 0 sits at (218, 70) on the logo; its pupil moves 5 px toward the pointer.
 eye() { region_sum 488 168 23 16; }

@@ -35,17 +35,13 @@ class Comfort : public FrontEnd {
 TEST_F(Comfort, F2OpensTheControlsFromTheMainMenuOnlyAndMainMenuReturns) {
   MenuForm& m = Start();
   m.Timer1Tick();
-  EXPECT_TRUE(m.controlsHint.visible);
-  EXPECT_EQ(m.controlsHint.caption, "F2: controls and speed");
   Press(7);  // OPTIONS: F2 does nothing there
   m.KeyDown(menu::kControlsKey, 0);
   EXPECT_FALSE(m.controls.visible);
-  EXPECT_FALSE(m.controlsHint.visible);
   Press(15);
   m.KeyDown(menu::kControlsKey, 0);
   EXPECT_TRUE(m.controls.visible);
   EXPECT_FALSE(m.Picture2.visible);
-  EXPECT_FALSE(m.controlsHint.visible);
   EXPECT_EQ(m.controls.title.caption, "CONTROLS");
   m.MouseDown(1, 0, 0, &m.controls.backButton);
   EXPECT_FALSE(m.controls.visible);
@@ -199,12 +195,6 @@ TEST_F(Comfort, EveryCaptionFitsItsBoxInBothLanguages) {
               << "\"" << l->caption << "\" in its " << l->width << "-px box";
         }
       }
-  // The hint under the main menu too.
-  for (int language : {0, 1}) {
-    trans.language = int16_t(language);
-    m.SyncComfortLines();
-    EXPECT_LE(plat::Font::Get(m.controlsHint.font).TextWidth(m.controlsHint.caption), m.controlsHint.width);
-  }
 }
 
 // The stick and the D-pad always turn and thrust: the empty pad boxes of those rows name them.
@@ -305,11 +295,87 @@ TEST_F(AssistedRun, ARunIsMarkedByTheSpeedOfAnyWorldAndSavesRememberIt) {
   m.TopperMouseDown(3, 1);  // loading slot 3 brings the mark back
   EXPECT_TRUE(trans.comfort.runAssisted);
 
-  // The next start knows the slot too.
+  // The next start knows the save too.
   Trans again;
   again.comfort.path = trans.comfort.path;
   again.comfort.Load();
-  EXPECT_EQ(again.comfort.assistedSlots, 1u << 3);
+  EXPECT_EQ(again.comfort.assistedSaves, trans.comfort.assistedSaves);
+  EXPECT_EQ(again.comfort.assistedSaves.size(), 1u);
+}
+
+// A mark belongs to the one save it was made for: the slot's bytes in that save file. A slot
+// saved again, a save file changed or deleted, another data folder with the same bytes, or a
+// stale mark of an earlier version never makes a full-speed game an assisted one, which would
+// keep it from the high scores.
+TEST_F(AssistedRun, AStaleMarkCannotTouchAnotherSave) {
+  trans.comfort.path = folder + "settings.conf";
+  const std::string earlier = "assisted_saves = 1023\n";  // every slot, as an earlier version kept them
+  WriteFile("settings.conf", plat::Bytes(earlier.begin(), earlier.end()));
+  trans.comfort.Load();
+  MenuForm& m = Start();
+  auto saveIn = [&](int slot, bool assisted) {
+    trans.comfort.runAssisted = assisted;
+    m.ShowEndPanel("ACCOMPLISHED", "", "-CONTINUE-");
+    Press(12);
+    m.TopperMouseDown(slot, 1);
+    m.CancelSlotList();
+    Press(10);
+  };
+  auto loads = [&](int slot) {
+    Press(3);
+    m.TopperMouseDown(slot, 1);
+    const bool assisted = trans.comfort.runAssisted;
+    m.ShowEndPanel("FAILED", "", "-AGAIN-");
+    Press(10);
+    return assisted;
+  };
+  trans.pendingWorld = 5, trans.pendingScore = 5, trans.pendingTime = 300;
+  saveIn(0, false);
+  EXPECT_FALSE(loads(0)) << "the earlier version's slot numbers mark nothing";
+  saveIn(3, true);
+  EXPECT_TRUE(loads(3));
+  plat::Prefs kept;
+  kept.Load(trans.comfort.path);
+  EXPECT_FALSE(kept.Has("assisted_saves"));
+  EXPECT_FALSE(loads(0));
+  // The same bytes in another data folder (a world set's) are another save.
+  const std::string home = trans.dataFolder;
+  std::filesystem::create_directories(folder + "set/");
+  trans.dataFolder = folder + "set/";
+  ASSERT_TRUE(plat::WriteInPlace(trans.WritePath("orvanto.sav"), FileBytes("orvanto.sav")));
+  EXPECT_FALSE(loads(3));
+  trans.dataFolder = home;
+  EXPECT_TRUE(loads(3));
+  // Saved over at full speed, the mark goes.
+  saveIn(3, false);
+  EXPECT_FALSE(loads(3));
+  EXPECT_TRUE(trans.comfort.assistedSaves.empty());
+  // A save file deleted, and the same slot of a new one: a full-speed game.
+  trans.pendingScore = 7;
+  saveIn(3, true);
+  plat::RemoveFile(trans.WritePath("orvanto.sav"));
+  EXPECT_FALSE(loads(3));
+  EXPECT_TRUE(trans.comfort.assistedSaves.empty()) << "the stale mark is dropped";
+  // Changed by another hand, the slot is another save too.
+  saveIn(3, true);
+  plat::Bytes bytes = FileBytes("orvanto.sav");
+  bytes[9 * 3 + 3] ^= 1;  // its score
+  ASSERT_TRUE(plat::WriteInPlace(trans.WritePath("orvanto.sav"), bytes));
+  EXPECT_FALSE(loads(3));
+
+  // Such a game, played on at full speed to the end, enters the high scores.
+  Press(3);
+  m.TopperMouseDown(3, 1);
+  trans.pendingScore = 500;
+  trans.pendingTime = 900;
+  m.Uitgespeeld();
+  Press(20);
+  EXPECT_EQ(services.dialogs.prompts.size(), 1u);
+  EXPECT_TRUE(Exists("orvanto.hig"));
+  Trans again;
+  again.comfort.path = trans.comfort.path;
+  again.comfort.Load();
+  EXPECT_TRUE(again.comfort.assistedSaves.empty());
 }
 
 // The about panel's own lines name the project and the credits file in either language, and

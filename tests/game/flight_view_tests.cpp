@@ -174,36 +174,48 @@ TEST_F(FlightTest, TurretBarrelsPointAtTheVehicle) {
   EXPECT_NE(At(pic, 318, 214), red);
 }
 
-TEST_F(FlightTest, PacingSleepsTheRestOfTheFrameAndSurvivesMidnight) {
-  Start(WorldFile());
-  game->FrameTick();
-  const double first = fakes.clock.now;
-  fakes.clock.Advance(0.01);
-  game->FrameTick();
-  EXPECT_NEAR(fakes.clock.now - first, 0.04, 1e-9);
-  // A frame that starts a little late keeps the grid: the next one is due 0.08 s after the
-  // first, not 0.04 s after the late start, so late wake-ups never add up into a lost frame.
-  fakes.clock.Advance(0.045);
-  game->FrameTick();
-  EXPECT_NEAR(game->lastFrameTime, first + 0.08, 1e-9);
-  game->FrameTick();
-  EXPECT_NEAR(fakes.clock.now, first + 0.12, 1e-9);
-  // More than half a frame behind the grid starts a new grid at the reading, so the next frame
-  // comes a whole frame later, not straight after the late one.
-  for (double late : {0.021, 0.0399, 0.1}) {
-    fakes.clock.now = game->lastFrameTime + 0.04 + late;
-    const double start = fakes.clock.now;
-    game->FrameTick();
-    EXPECT_NEAR(game->lastFrameTime, start, 1e-9) << late;
-    game->FrameTick();
-    EXPECT_NEAR(fakes.clock.now - start, 0.04, 1e-9) << late;
+// A clock whose sleeps end early or late by turns, as a busy machine's may.
+class UnevenClock : public plat::Clock {
+ public:
+  double now = 36000.0;
+  double Now() override { return now; }
+  void Sleep(double seconds) override {
+    static constexpr double kShare[] = {0.5, 1.0, 1.3, 0.1, 1.02};
+    now += seconds * kShare[sleeps++ % 5];
   }
+  int sleeps = 0;
+};
+
+// A frame starts at the first reading more than 0.04 s after the last frame's start, however
+// its sleep ends and however late its timer comes; a late frame is followed a whole frame
+// after it, not on a grid of the frames before.
+TEST_F(FlightTest, NoFrameStartsWithinAFrameOfTheLast) {
+  Start(WorldFile());
+  UnevenClock clock;
+  trans.sys.clock = &clock;
+  game->lastFrameTime = trans.lastSecondTick = clock.now;
+  // How long after the last frame's start its next call comes (the loop's wake, the frame's
+  // own work): in time, a little late, or after the frame was due.
+  constexpr double kCallAfter[] = {0, 0.005, 0.0399, 0.04, 0.0401, 0.045, 0.02, 0.1, 0.0001, 0.079};
+  double last = game->lastFrameTime;
+  for (int f = 0; f < 200; ++f) {
+    const double call = last + kCallAfter[f % 10];
+    clock.now = call;
+    game->FrameTick();
+    const double start = game->lastFrameTime;
+    EXPECT_GT(start - last, 0.04) << "frame " << f;
+    if (call - last > 0.04) EXPECT_EQ(start, call) << "frame " << f << ": due already, it starts at once";
+    else EXPECT_LT(start - last, 0.04 + 0.03) << "frame " << f;  // the sleep's own lateness, no more
+    last = start;
+  }
+  EXPECT_GT(clock.sleeps, 100);
   // Past midnight the clock reads small again: the frame runs at once.
   game->lastFrameTime = 86399.99;
-  fakes.clock.now = 0.005;
+  clock.now = 0.005;
   game->FrameTick();
-  EXPECT_EQ(fakes.clock.now, 0.005);
+  EXPECT_EQ(clock.now, 0.005);
   EXPECT_EQ(game->lastFrameTime, 0.005);
+  trans.sys.clock = &fakes.clock;
 }
 
 TEST_F(FlightTest, ActivateCentresThePlayArea) {

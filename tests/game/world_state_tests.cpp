@@ -170,37 +170,81 @@ TEST_F(StateTest, ASnapshotThatCannotBeWrittenIsShownFromMemory) {
   EXPECT_TRUE(trans.ScreenShown(*game));
 }
 
-// A world's blast shows the snapshot of that world only: an earlier world's blast left its file
-// and its copy in memory, and a world whose file starts in the blast has no snapshot at all.
-TEST_F(StateTest, ABlastWithNoSnapshotOfItsOwnWorldEndsWithTheBombPanel) {
-  WorldFile earlier;
-  earlier.state = 1;
-  Start(earlier);
-  game->FrameTick();  // 1 -> 0: the snapshot, on file and in memory
-  ASSERT_TRUE(plat::FileExists(trans.WritePath("tempfile.tmp")));
-  ASSERT_TRUE(game->snapshotInMemory);
+// A world whose file starts it in the blast has no snapshot of its own. With an earlier
+// blast's file present it shakes its own view, drawn as a snapshot is, never the earlier
+// world's; at 0 the bomb sounds first. With no file at all the bomb panel comes at once.
+TEST_F(StateTest, AWorldThatStartsInTheBlastShakesItsOwnView) {
+  const plat::Rgb earlier = plat::RGB(0, 255, 0);
+  for (int16_t start : {int16_t(0), int16_t(-2)}) {
+    ASSERT_TRUE(plat::Picture(433, 433, earlier).SaveBmp(trans.WritePath("tempfile.tmp")));
+    WorldFile w;
+    w.map[10][10] = tile::Start;
+    w.map[12][10] = tile::Wall;  // in view, in the world's red
+    w.state = start;
+    Start(w);
+    fakes.effects.calls.clear();
+    game->RunFrame();
+    EXPECT_EQ(game->worldState, start == 0 ? -1 : start) << start;
+    EXPECT_EQ(Plays(game->snd.sndBomb), start == 0 ? 1 : 0) << start;
+    ASSERT_TRUE(game->snapshotInMemory) << start;
+    // The shake is 0 with the fake random's 0.5: under the instruments' lines the view is the
+    // snapshot, and it is this world's: nothing of the earlier picture.
+    const plat::Picture& view = game->Picture1.pic;
+    int earlierPixels = 0, differ = 0, wall = 0;
+    for (int y = 0; y < view.Height(); ++y)
+      for (int x = 0; x < view.Width(); ++x) {
+        earlierPixels += view.GetPixel(x, y) == int64_t(earlier);
+        wall += view.GetPixel(x, y) == int64_t(plat::RGB(255, 0, 0));
+        if (y >= 100 && y < 330 && x >= 100 && x < 330) differ += view.GetPixel(x, y) != game->snapshot.GetPixel(x, y);
+      }
+    EXPECT_EQ(earlierPixels, 0) << start;
+    EXPECT_EQ(differ, 0) << start;
+    EXPECT_GT(wall, 40) << start;
+    EXPECT_EQ(game->timerTag, "0");
+    EXPECT_TRUE(trans.ScreenShown(*game));
+    // The bomb panel follows when the blast has run its seconds.
+    for (int s = 0; s < 6 && trans.ScreenShown(*game); ++s) NextSecond();
+    ASSERT_FALSE(menu.log.empty()) << start;
+    EXPECT_NE(menu.log.back().find("bomb in time"), std::string::npos) << start;
+    EXPECT_FALSE(trans.ScreenShown(*game));
+  }
+  plat::RemoveFile(trans.WritePath("tempfile.tmp"));
+  menu.log.clear();
   WorldFile w;
-  w.state = -2;
+  w.state = 0;
   Start(w);
   game->RunFrame();
   EXPECT_EQ(game->worldState, kStateBombFailed);
+  EXPECT_EQ(Plays(game->snd.sndBomb), 0);
   ASSERT_EQ(menu.log.size(), 1u);
   EXPECT_NE(menu.log[0].find("bomb in time"), std::string::npos);
   EXPECT_FALSE(trans.ScreenShown(*game));
 }
 
-// Health 0 destroys the vehicle: it cannot fly with no health left, so it must not be left
-// waiting for damage that may never come.
-TEST_F(StateTest, TheVehicleIsDestroyedWithNoHealthLeft) {
-  Start(WorldFile());
-  game->health = 1;
-  game->RunFrame();
-  EXPECT_EQ(game->worldState, -126);
+// Health exactly 0 stops the vehicle but does not destroy it: below 0 does, so the next damage
+// ends it.
+TEST_F(StateTest, HealthZeroStandsStillAndTheNextHitDestroys) {
+  WorldFile w;
+  w.map[10][10] = tile::Start;
+  Start(w);
   game->health = 0;
+  game->shipVelX = 3;
+  const float x = game->shipX;
+  for (int f = 0; f < 3; ++f) game->RunFrame();
+  EXPECT_EQ(game->worldState, -126);
+  EXPECT_EQ(game->health, 0);
+  EXPECT_EQ(game->shipX, x);  // no health left: it stands still, keeping its velocity
+  EXPECT_EQ(game->shipVelX, 3);
+  // A rival's missile that reaches it in the next frame is the next damage.
+  game->rivalX = game->rivalY = 33 * 45 + 22;
+  game->rivalMissileX[0] = float(game->shipX - game->rivalMissileSpeed);
+  game->rivalMissileY[0] = game->shipY;
+  game->rivalMissileAngle[0] = 0;
   game->RunFrame();
   EXPECT_EQ(game->worldState, kStateDestroyed);
   EXPECT_EQ(game->health, 0);
   EXPECT_EQ(game->armourFactor, 0);
+  game->rivalX = kNoRival;
   // The first blast picture, centred, without its background.
   game->pctExplo[0] = plat::Picture(21, 21, Form1::kExploBack);
   game->pctExplo[0].FillBox(8, 8, 12, 12, plat::RGB(0, 0, 255));

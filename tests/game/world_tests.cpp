@@ -285,7 +285,8 @@ TEST_F(WorldTest, TheDoorPictureIsKeyedOntoTheWall) {
   EXPECT_EQ(At(game->Temper[15], 44, 30), 0u);
 }
 
-// A background may live in a folder inside the program folder, never outside it.
+// A background may live in a folder inside the program folder, never outside it; a backslash
+// separates folders as a slash does.
 TEST_F(WorldTest, ABackgroundNameIsRelativeToTheProgramFolderAndStaysInside) {
   std::filesystem::create_directories(Path("sky"));
   ASSERT_TRUE(plat::Picture(8, 8, plat::RGB(0, 0, 90)).SaveBmp(Path("sky/deep.bmp")));
@@ -296,13 +297,20 @@ TEST_F(WorldTest, ABackgroundNameIsRelativeToTheProgramFolderAndStaysInside) {
   } cases[] = {{"sky/deep.bmp", true},
                {"sky/../sky/deep.bmp", false},
                {"../orvanto-outside.bmp", false},
-               {"sky\\deep.bmp", false},
+               {"sky\\deep.bmp", true},
+               {"sky\\..\\sky\\deep.bmp", false},
+               {"..\\orvanto-outside.bmp", false},
+               {"C:\\sky\\deep.bmp", false},
+               {"\\tmp\\orvanto-outside.bmp", false},
                {"/tmp/orvanto-outside.bmp", false}};
   for (const auto& c : cases) {
     WorldFile w;
     w.background = c.name;
     Start(w);
     EXPECT_EQ(game->BG.Empty(), !c.shown) << c.name;
+    if (c.shown) {
+      EXPECT_EQ(game->BG.GetPixel(3, 3), plat::RGB(0, 0, 90)) << c.name;
+    }
     EXPECT_EQ(game->backgroundFile, c.name);
   }
   std::remove((dir.path + "../orvanto-outside.bmp").c_str());

@@ -41,10 +41,12 @@ for tool in desktop-file-validate appstreamcli; do
 done
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=orvanto' "$desktop" || fail "the desktop entry does not start orvanto"
-# Its second action opens the world editor.
-grep -qx 'Actions=edit;' "$desktop" && grep -qx '\[Desktop Action edit\]' "$desktop" &&
+# Its other actions open the world editor and the controls and speed.
+grep -qx 'Actions=edit;controls;' "$desktop" && grep -qx '\[Desktop Action edit\]' "$desktop" &&
   grep -qx 'Name=Orvanto World Editor' "$desktop" && grep -qx 'Exec=orvanto --edit' "$desktop" ||
   fail "the desktop entry has no action for the world editor"
+grep -qx '\[Desktop Action controls\]' "$desktop" && grep -qx 'Name=Controls and Speed' "$desktop" &&
+  grep -qx 'Exec=orvanto --controls' "$desktop" || fail "the desktop entry has no action for the controls and speed"
 metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml 2>/dev/null | head -n 1)
 [ -n "$metainfo" ] || fail "no share/metainfo/*.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; fail "appstreamcli validate"; }

@@ -263,12 +263,23 @@ TEST(Folders, SeparatorAndDataFolder) {
 }
 
 TEST(Files, NamesFromDataFilesStayInsideTheFolder) {
-  for (const char* ok : {"space01.jpg", "end2.dat", "SH1 3.bmp", "backgrounds/space01.jpg", "a/b/c.gif", "x..y.gif",
-                         "...gif"})
-    EXPECT_TRUE(plat::IsNameInsideFolder(ok)) << ok;
+  const struct {
+    const char* name;
+    const char* path;
+  } ok[] = {{"space01.jpg", "space01.jpg"}, {"end2.dat", "end2.dat"}, {"SH1 3.bmp", "SH1 3.bmp"},
+            {"backgrounds/space01.jpg", "backgrounds/space01.jpg"}, {"a/b/c.gif", "a/b/c.gif"},
+            {"x..y.gif", "x..y.gif"}, {"...gif", "...gif"}, {"sky\\deep.bmp", "sky/deep.bmp"},
+            {"a\\b/c.gif", "a/b/c.gif"}};
+  for (auto c : ok) {
+    EXPECT_TRUE(plat::IsNameInsideFolder(c.name)) << c.name;
+    EXPECT_EQ(plat::NameInsideFolder(c.name), c.path) << c.name;
+  }
   for (const char* bad : {"", ".", "..", "../x.gif", "a/../../x.gif", "a/..", "./x.gif", "/etc/passwd", "//x.gif",
-                          "a//b.gif", "a/", "c:x", "C:/x.gif", "a\\b", "..\\x.gif", "a\tb.gif"})
+                          "a//b.gif", "a/", "c:x", "C:/x.gif", "C:\\x.gif", "\\x.gif", "\\\\server\\x.gif",
+                          "..\\x.gif", "a\\..\\..\\x.gif", "a\\\\b.gif", "a\\", "a\tb.gif"}) {
     EXPECT_FALSE(plat::IsNameInsideFolder(bad)) << bad;
+    EXPECT_EQ(plat::NameInsideFolder(bad), "") << bad;
+  }
   EXPECT_FALSE(plat::IsNameInsideFolder(std::string("a\0/../x", 8)));
 }
 

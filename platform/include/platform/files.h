@@ -121,9 +121,12 @@ class Writer {
 };
 
 // A name read from a data file must name a file inside the game folder, relative to it:
-// "space01.jpg" or "backgrounds/space01.jpg". Refused: an empty name, an absolute path, any
-// "." or ".." part, an empty part ("a//b", a trailing "/"), a backslash, a drive colon and
-// control characters.
+// "space01.jpg" or "backgrounds/space01.jpg". A backslash separates folders as a slash does
+// ("sky\\deep.bmp", as worlds made on other systems write it). Refused: an empty name, an
+// absolute path, any "." or ".." part, an empty part ("a//b", a trailing "/"), a drive colon
+// and control characters. NameInsideFolder gives the name as a path to open ("sky/deep.bmp"),
+// or "" when it is refused.
+std::string NameInsideFolder(const std::string& name);
 bool IsNameInsideFolder(const std::string& name);
 
 }  // namespace plat

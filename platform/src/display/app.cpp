@@ -8,6 +8,8 @@
 
 #include "display/app_impl.h"
 #include "input/gamepad.h"
+#include "platform/system.h"
+#include "system/loop_thread.h"
 
 namespace plat {
 
@@ -53,6 +55,11 @@ bool App::Init(const AppOptions& options) {
   // Sleeps end within a microsecond of their time instead of the default 50: the frames keep
   // to their 0.04 s.
   prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+  // And they wake on time when every core is busy.
+  if (!options.headless) {
+    const std::string granted = PrepareLoopThread();
+    if (TimingOn()) TimingMark("loop-thread " + granted);
+  }
   m.videoUp = true;
   StartGamepads();  // pads plugged in now arrive as device-added events
 

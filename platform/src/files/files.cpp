@@ -310,18 +310,23 @@ bool MakeFolders(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool IsNameInsideFolder(const std::string& name) {
-  if (name.empty()) return false;
-  for (char c : name)
-    if (c == '\\' || c == ':' || (unsigned char)c < 32 || c == 127) return false;
+std::string NameInsideFolder(const std::string& name) {
+  std::string path = name;
+  for (char& c : path) {
+    if (c == ':' || (unsigned char)c < 32 || c == 127) return "";
+    if (c == '\\') c = '/';  // a folder separator, as the worlds of other systems write it
+  }
+  if (path.empty()) return "";
   size_t start = 0;
   while (true) {
-    const size_t slash = name.find('/', start);
-    const std::string_view part(name.data() + start, (slash == std::string::npos ? name.size() : slash) - start);
-    if (part.empty() || part == "." || part == "..") return false;  // also a leading "/"
-    if (slash == std::string::npos) return true;
+    const size_t slash = path.find('/', start);
+    const std::string_view part(path.data() + start, (slash == std::string::npos ? path.size() : slash) - start);
+    if (part.empty() || part == "." || part == "..") return "";  // also a leading "/"
+    if (slash == std::string::npos) return path;
     start = slash + 1;
   }
 }
+
+bool IsNameInsideFolder(const std::string& name) { return !NameInsideFolder(name).empty(); }
 
 }  // namespace plat
