@@ -3,7 +3,14 @@
 #include "sound/midi_synth.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <future>
+#include <random>
 
 #include <algorithm>
 #include <chrono>
@@ -225,6 +232,28 @@ std::vector<int16_t> Pull(MidiSynth& s, double seconds) {
   return all;
 }
 
+// How far the kept rendering is from the synthesiser's own samples: the difference's energy
+// against the song's, in dB (the codec's noise lies under the music, where it is not heard).
+double DifferenceDb(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+  double diff = 0, sig = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    diff += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+    sig += double(b[i]) * b[i];
+  }
+  return 10 * std::log10((diff + 1) / (sig + 1));
+}
+
+// The energy of each block of 1024 frames.
+std::vector<double> BlockEnergy(const std::vector<int16_t>& s) {
+  std::vector<double> e;
+  for (size_t at = 0; at + 2048 <= s.size(); at += 2048) {
+    double sum = 0;
+    for (size_t i = at; i < at + 2048; ++i) sum += double(s[i]) * s[i];
+    e.push_back(sum / 2048);
+  }
+  return e;
+}
+
 // The whole song synthesised live, with no cache.
 std::vector<int16_t> LiveRendering(const std::string& song, double seconds) {
   MidiSynth s(kFont, 44100);
@@ -256,32 +285,37 @@ struct CacheFixture : SynthFixture {
 };
 
 // A song's first play plays its rendering as it is made, and every later play streams the
-// finished file: all of it the same samples as the live synthesiser gives.
-TEST_F(CacheFixture, TheRenderingIsTheLiveSongSampleForSample) {
+// finished file: the same samples each time, and the live synthesiser's but for the codec's
+// noise well under them.
+TEST_F(CacheFixture, TheRenderingSoundsAsTheLiveSong) {
   const std::vector<int16_t> live = LiveRendering(song, 24);
+  std::vector<int16_t> first;
   {
     MidiSynth s(kFont, 44100, folder);
     ASSERT_TRUE(s.Open("a", song));
     s.Play("a");
     EXPECT_TRUE(s.FromRendering());
     ASSERT_TRUE(s.WaitReady(10));
-    std::vector<int16_t> first = Pull(s, 2);
+    first = Pull(s, 2);
     EXPECT_TRUE(s.Sounding());
     ASSERT_TRUE(s.WaitRendered(60));
-    EXPECT_TRUE(Files().size() == 1u && Files()[0].find(".part") == std::string::npos);
+    EXPECT_TRUE(Files().size() == 1u && Files()[0].find(".tmp-") == std::string::npos);
     const std::vector<int16_t> rest = Pull(s, 22);
     first.insert(first.end(), rest.begin(), rest.end());
-    first.resize(live.size());
-    EXPECT_TRUE(first == live) << "the first play differs from the live song";
+    EXPECT_LT(DifferenceDb(first, live), -20) << "the first play differs from the live song";
     EXPECT_FALSE(s.Sounding()) << "the song has ended";
   }
   ASSERT_EQ(Files().size(), 1u);
+  // The file holds about a ninth of the song's 16-bit samples.
+  EXPECT_LT(std::filesystem::file_size(Files()[0]), 24 * 44100 * 4 / 6);
   MidiSynth s(kFont, 44100, folder);
   ASSERT_TRUE(s.Open("a", song));
   s.Play("a");
   EXPECT_TRUE(s.Streaming());
   EXPECT_TRUE(s.Sounding());
-  EXPECT_TRUE(Pull(s, 24) == live);
+  const std::vector<int16_t> later = Pull(s, 24);
+  first.resize(later.size());
+  EXPECT_TRUE(later == first) << "a later play differs from the first";
   EXPECT_FALSE(s.Sounding()) << "the song has ended";
   s.Play("a");  // a finished song starts afresh
   EXPECT_TRUE(s.Sounding());
@@ -394,7 +428,7 @@ TEST_F(CacheFixture, AnEndDuringTheRenderingLeavesNothing) {
 // Stopping a song played from its rendering (the finished file, or the one being made on its
 // first play) fades it out; playing it again goes on from where it stopped.
 TEST_F(CacheFixture, StopAndResumeOfARendering) {
-  const std::vector<int16_t> live = LiveRendering(song, 3);
+  std::vector<std::vector<int16_t>> afters;
   for (const bool firstPlay : {true, false}) {
     MidiSynth s(kFont, 44100, folder);
     s.Open("a", song);
@@ -407,12 +441,19 @@ TEST_F(CacheFixture, StopAndResumeOfARendering) {
     Pull(s, 0.15);  // the fade
     EXPECT_EQ(Peak(s, 0.3), 0) << "stopped";
     s.Play("a");
-    const std::vector<int16_t> after = Pull(s, 1);
-    // After the short fade-in, the song from the frame where it stopped.
-    const size_t from = 2 * 1024 * size_t((44100 + 1023) / 1024), skip = 2 * 441;
-    ASSERT_GT(live.size(), from + after.size());
-    EXPECT_TRUE(std::equal(after.begin() + long(skip), after.end(), live.begin() + long(from + skip))) << firstPlay;
+    afters.push_back(Pull(s, 1));
     ASSERT_TRUE(s.WaitRendered(60));
+  }
+  // After the short fade-in, the song from the frame where it stopped.
+  MidiSynth s(kFont, 44100, folder);
+  s.Open("a", song);
+  s.Play("a");
+  ASSERT_TRUE(s.Streaming());
+  const std::vector<int16_t> whole = Pull(s, 3);
+  const size_t from = 2 * 1024 * size_t((44100 + 1023) / 1024), skip = 2 * 441;
+  for (const auto& after : afters) {
+    ASSERT_GT(whole.size(), from + after.size());
+    EXPECT_TRUE(std::equal(after.begin() + long(skip), after.end(), whole.begin() + long(from + skip)));
   }
 }
 
@@ -430,7 +471,7 @@ TEST_F(CacheFixture, AnotherFirstPlayTakesTheRenderer) {
   s.Play("a");
   ASSERT_TRUE(s.FromRendering());
   ASSERT_TRUE(s.WaitReady(10));
-  EXPECT_TRUE(Pull(s, 24) == live);
+  EXPECT_LT(DifferenceDb(Pull(s, 24), live), -20);
   ASSERT_TRUE(s.WaitRendered(60));
   ASSERT_EQ(Files().size(), 1u) << "the song's file alone";
   s.Play("long");
