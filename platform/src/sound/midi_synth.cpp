@@ -302,12 +302,7 @@ void MidiSynth::Play(const std::string& alias) {
       return;  // (not loaded yet: the song starts when the soundfont is in)
     }
     if (current_ == alias && (streaming_ ? pos_ < stream_->EndFrame() : live_ && live_->Playing())) return;
-    // A finished file that played a damaged page goes, and its song is rendered again.
-    if (auto c = songs_.find(current_); streamDamaged_ && c != songs_.end()) {
-      damaged = c->second.path;
-      c->second.tried = false;
-    }
-    streamDamaged_ = false;
+    damaged = TakeDamaged();
     path = it->second.path;
     key = it->second.key;
     mayRender = !path.empty() && !it->second.tried && !Renders(alias, key);
@@ -413,9 +408,29 @@ void MidiSynth::Stop(const std::string& alias) {
   if (live_ && live_->HasPlayer()) live_->Pause();
 }
 
+std::string MidiSynth::TakeDamaged() {
+  std::string path;
+  if (auto c = songs_.find(current_); streamDamaged_ && c != songs_.end()) {
+    path = c->second.path;
+    c->second.tried = false;
+  }
+  streamDamaged_ = false;
+  return path;
+}
+
 void MidiSynth::Close(const std::string& alias) {
-  std::lock_guard<std::mutex> lock(m_);
-  if (!songs_.erase(alias)) return;
+  std::string damaged;
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    if (!songs_.count(alias)) return;
+    if (current_ == alias) damaged = TakeDamaged();
+    Drop(alias);
+  }
+  if (!damaged.empty()) RemoveFile(damaged);
+}
+
+void MidiSynth::Drop(const std::string& alias) {
+  songs_.erase(alias);
   if (current_ == alias) {
     if (live_) live_->Drop();
     stream_->Close();

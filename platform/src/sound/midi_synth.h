@@ -109,6 +109,10 @@ class MidiSynth {
   // A new rendering of the song into its cache file; null when the file cannot be made.
   std::shared_ptr<Rendering> Begin(const std::string& alias, Song& song, std::unique_ptr<SongWriter> out);  // m_ held
   void StreamInto(int16_t* stereo, int frames);  // m_ held
+  // The cache file of the song that plays when a page of it failed its check sum (to be
+  // removed, and the song rendered again at its next play), else ""; m_ held.
+  std::string TakeDamaged();
+  void Drop(const std::string& alias);  // Close's work; m_ held
 
   const std::string soundFont_, cacheFolder_;
   const int rate_;
