@@ -1,6 +1,6 @@
 #pragma once
 // The songs rendered once: the synthesiser's output of a whole song at the device's rate,
-// compressed with Ogg Vorbis (about a ninth of its 16-bit samples, with no difference a
+// compressed with Ogg Vorbis (a thirteenth of its 16-bit samples, with no difference a
 // listener hears: tools/mix's `orvanto_mix codec` measures it) and kept in a file of the user's
 // cache folder ($XDG_CACHE_HOME/orvanto/songs/), streamed from there by later plays, so that a
 // song costs the synthesiser only the first time it plays.
@@ -25,9 +25,10 @@ struct VorbisApi;
 // more, the ones played longest ago go first (the four songs of the game take about 15 MB).
 inline constexpr int64_t kSongCacheLimitBytes = int64_t(64) << 20;
 
-// The Vorbis quality the songs are kept at (libvorbis's scale, 0.4 is about 130 kbit/s for
-// these songs): the octave bands and the loudness of every song stay within 0.2 dB of the
-// synthesiser's own samples up to 16 kHz.
+// The Vorbis quality the songs are kept at (libvorbis's scale; about 105 kbit/s for these
+// songs, 10.9 MB for the four): the octave bands of every song's first minute stay within
+// 0.35 dB of the synthesiser's own samples up to 16 kHz, its loudness within 0.05 LU. Higher
+// qualities measure no closer (0.6: 15 MB, 0.27 dB).
 inline constexpr float kSongQuality = 0.4f;
 
 // What the rendering of a song depends on, as one number: the song's bytes, the soundfont
