@@ -257,11 +257,14 @@ MidiSynth::MidiSynth(std::string soundFont, int sampleRate, std::string cacheFol
 }
 
 MidiSynth::~MidiSynth() {
+  std::string damaged;
   {
     std::lock_guard<std::mutex> lock(m_);
     quit_ = true;
     spillRoom_.notify_all();
+    damaged = TakeDamaged();
   }
+  if (!damaged.empty()) RemoveFile(damaged);
   if (renderer_.joinable()) renderer_.join();
   if (loader_.joinable()) loader_.join();
   std::lock_guard<std::mutex> lock(m_);
