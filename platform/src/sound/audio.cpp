@@ -316,7 +316,11 @@ class Music : public Mci {
     started_ = true;
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (!dev_->Ready() || !mixer->QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) return;
+    if (!dev_->Ready() || !mixer->QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) {
+      // Silent, the cache is still tidied of what a killed game left (MidiSynth does it otherwise).
+      TidySongCache(SongCacheFolder(), kSongCacheLimitBytes);
+      return;
+    }
     synth_ = std::make_unique<MidiSynth>(kSoundFont, rate, SongCacheFolder());
     channels_ = channels;
     lateness_.Start(rate);
