@@ -576,6 +576,27 @@ TEST_F(CacheFixture, AFullCacheFolderKeepsTheMusicPlaying) {
   };
   EXPECT_EXIT(std::exit(play()),
       ::testing::ExitedWithCode(0), "gaps 0");
+  // Leaving such a song in the middle (closing it, or playing another) ends its rendering.
+  for (const bool close : {true, false}) {
+    auto leave = [&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{64 << 10, 64 << 10};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      MidiSynth s(kFont, 44100, folder);
+      s.Open("a", longSong);
+      s.Open("b", song);
+      s.Play("a");
+      s.WaitReady(10);
+      Pull(s, 8);  // past the four seconds the file took
+      if (close) s.Close("a");
+      else s.Play("b");
+      if (!close) Pull(s, 1);
+      const bool ended = close ? s.WaitRendered(30) : (s.Close("b"), s.WaitRendered(30));
+      std::fprintf(stderr, "ended %d\n", ended);
+      return ended ? 0 : 1;
+    };
+    EXPECT_EXIT(std::exit(leave()), ::testing::ExitedWithCode(0), "ended 1") << close;
+  }
   std::remove(longSong.c_str());
 }
 

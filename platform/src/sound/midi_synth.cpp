@@ -29,7 +29,7 @@ constexpr int kMostTailSeconds = 30;  // after the last event, for the notes and
 // player has passed is kept back to kSpillHistory (a stopped song reads back its fade).
 constexpr double kSpillAheadSeconds = 2.0;
 constexpr int64_t kSpillHistory = 32768;
-constexpr int64_t kFirstFrames = 8192;  // the frames a first play waits for
+constexpr int64_t kFirstFrames = 2048;  // the frames a first play waits for (two blocks)
 // A song played from its rendering has no notes to release when it is stopped: it fades out
 // in about the time the instruments' own release takes, and back in when it goes on.
 constexpr double kFadeOutSeconds = 0.12, kFadeInSeconds = 0.01;
@@ -328,6 +328,7 @@ void MidiSynth::Play(const std::string& alias) {
   Song& song = it->second;
   streaming_ = false;
   feed_.reset();
+  spillRoom_.notify_all();  // a rendering kept in memory for the song that played ends
   old = std::move(stream_);
   std::shared_ptr<Rendering> growing;
   if (!cached && !path.empty()) {
@@ -440,6 +441,7 @@ void MidiSynth::Drop(const std::string& alias) {
     streaming_ = false;
     streamDamaged_ = false;
     feed_.reset();
+    spillRoom_.notify_all();
     current_.clear();
     paused_ = false;
   }

@@ -27,8 +27,9 @@ constexpr int kStreamSerial = 0x4f52564f;  // the same bytes for the same sample
 constexpr int64_t kAheadEvery = 65536;     // frames
 constexpr off_t kAheadBytes = 256 << 10;
 // The decoded frames kept before the place read: a stopped song fades out over 0.12 s and
-// goes on from where it stopped, so it reads back that far.
-constexpr int64_t kHistoryFrames = 32768;
+// goes on from where it stopped, so it reads back that far (0.12 s and a device's block, at
+// up to 96 kHz). What lies before them is let go kDropFrames at a time.
+constexpr int64_t kHistoryFrames = 16384, kDropFrames = 4096;
 constexpr long kReadPiece = 16384;                // bytes read at a time
 constexpr int64_t kMostReadPerBlock = 512 << 10;  // bytes searched for a page in one block
 
@@ -353,7 +354,7 @@ bool SongStream::Open(const std::string& path, uint64_t key, int rate, std::stri
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   ::posix_fadvise(fd, 0, kAheadBytes, POSIX_FADV_WILLNEED);
   ::futimens(fd, nullptr);
-  buf_.reserve(size_t(2 * (kHistoryFrames + 2 * kReadPiece * 8)));
+  buf_.reserve(size_t(2 * (kHistoryFrames + kDropFrames + 16384)));
   return true;
 }
 
@@ -468,7 +469,7 @@ void SongStream::Read(int64_t frame, int16_t* out, int frames) {
   const int64_t want = std::min(frame + frames, frames_);
   while (bufStart_ + int64_t(buf_.size() / 2) < want) {
     // What lies well before the place read goes.
-    if (const int64_t drop = frame - kHistoryFrames - bufStart_; drop >= kHistoryFrames) {
+    if (const int64_t drop = frame - kHistoryFrames - bufStart_; drop >= kDropFrames) {
       const int64_t n = std::min(drop, int64_t(buf_.size() / 2));
       buf_.erase(buf_.begin(), buf_.begin() + long(2 * n));
       bufStart_ += n;
