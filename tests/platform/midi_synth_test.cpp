@@ -548,16 +548,15 @@ TEST_F(CacheFixture, DamagedPagesAreNeverHeardAndTheSongIsRenderedAgain) {
   }
 }
 
-// A cache folder that fills up in the middle of a first play (here a file size limit of
-// 64 kB, about four seconds of the song): the song plays on to its end with no gap, the same
-// as the live synthesiser, and no file is left.
+// A cache folder that fills up in the middle of a first play (here a file size limit): the
+// song plays on to its end with no gap, the same as the live synthesiser, and no file is left.
 TEST_F(CacheFixture, AFullCacheFolderKeepsTheMusicPlaying) {
   const std::string longSong = WriteSong("full.mid", 30);
   const std::vector<int16_t> live = LiveRendering(longSong, 34);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  auto play = [&] {
+  auto play = [&](rlim_t bytes) {
     std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
-    const rlimit limit{64 << 10, 64 << 10};
+    const rlimit limit{bytes, bytes};
     setrlimit(RLIMIT_FSIZE, &limit);
     MidiSynth s(kFont, 44100, folder);
     s.Open("a", longSong);
@@ -574,8 +573,10 @@ TEST_F(CacheFixture, AFullCacheFolderKeepsTheMusicPlaying) {
     // (Blocks found late here are those pulled faster than a device pulls them.)
     return gaps == 0 && DifferenceDb(heard, live) < -20 && !left ? 0 : 1;
   };
-  EXPECT_EXIT(std::exit(play()),
-      ::testing::ExitedWithCode(0), "gaps 0");
+  // Full before the stream's headers (the song plays live), within its first frames, and
+  // four seconds in.
+  for (const rlim_t bytes : {rlim_t(4 << 10), rlim_t(5 << 10), rlim_t(64 << 10)})
+    EXPECT_EXIT(std::exit(play(bytes)), ::testing::ExitedWithCode(0), "gaps 0") << bytes;
   // Leaving such a song in the middle (closing it, or playing another) ends its rendering.
   for (const bool close : {true, false}) {
     auto leave = [&] {
@@ -588,6 +589,7 @@ TEST_F(CacheFixture, AFullCacheFolderKeepsTheMusicPlaying) {
       s.Play("a");
       s.WaitReady(10);
       Pull(s, 8);  // past the four seconds the file took
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the renderer waits ahead
       if (close) s.Close("a");
       else s.Play("b");
       if (!close) Pull(s, 1);

@@ -528,7 +528,10 @@ bool MidiSynth::RenderInto(Rendering& job, int64_t* endFrame) {
       spilling = job.spilling = true;
       const std::vector<int16_t> rest = out.Unwritten();
       job.spill.assign(rest.begin(), rest.end());
-      job.spillFrom = job.written;
+      // (what the file holds may not have been told yet: the first frames are told together)
+      job.bytesWritten.store(out.WrittenBytes(), std::memory_order_release);
+      job.written.store(out.Written(), std::memory_order_release);
+      job.spillFrom = out.Written();
       job.spillEnd = job.spillFrom + int64_t(rest.size() / 2);
     }
     job.spill.insert(job.spill.end(), stereo, stereo + 2 * n);
