@@ -77,8 +77,9 @@ class VorbisEncoder {
   bool ok_ = false;
 };
 
-// A rendering read back as it plays, decoded a page at a time: the decoded samples of about a
-// second around the place read are held, nothing more of the song.
+// A rendering read back as it plays, decoded a page at a time: the decoded samples from a
+// little before the place read (0.37 s at 44.1 kHz) to the end of the page read last are held,
+// nothing more of the song.
 class SongStream {
  public:
   SongStream();
