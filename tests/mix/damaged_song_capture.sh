@@ -25,7 +25,21 @@ run() {  # NAME SECONDS
     > "$out/$1.out" 2> "$out/$1.err") || true
 }
 
-run first 12
+# A launch that plays until the menu's song is rendered whole (at most 90 s).
+render() {  # NAME
+  (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/$1.raw" SDL_VIDEODRIVER=dummy XDG_CACHE_HOME="$out/cache" \
+    XDG_CONFIG_HOME="$out/config" ORVANTO_ATTRACT_SECONDS=600 exec ./orvanto --seconds 90 > "$out/$1.out" 2> "$out/$1.err") &
+  local pid=$!
+  for _ in $(seq 900); do
+    ls "$songs"/*.song > /dev/null 2>&1 && break
+    kill -0 $pid 2> /dev/null || break
+    sleep 0.1
+  done
+  kill -TERM $pid 2> /dev/null || true
+  wait $pid 2> /dev/null || true
+}
+
+render first
 ls "$songs"/*.song > /dev/null 2>&1 || { echo "FAIL: the first launch rendered no song into $songs"; exit 1; }
 mkdir -p "$out/whole"
 cp "$songs"/*.song "$out/whole/"
@@ -64,7 +78,7 @@ if loudest > level * 1.06:
 if silent == 0:
     print("FAIL: no damaged page was left silent"); sys.exit(1)
 PY
-run again 12
+render again
 for f in "$out"/whole/*.song; do
   cmp -s "$f" "$songs/$(basename "$f")" || { echo "FAIL: $(basename "$f") was not rendered again whole"; exit 1; }
 done
