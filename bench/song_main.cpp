@@ -3,13 +3,15 @@
 //   orvanto_song SONG.mid [--seconds N] [--rate HZ] [--wav OUT.wav]
 //   orvanto_song --cache FOLDER SONG.mid... [--rate HZ]
 //   orvanto_song --first FOLDER SONG.mid [--rate HZ]
+//   orvanto_song --cached FOLDER SONG.mid [--seconds N] [--rate HZ]
 // --wav keeps the rendering (16-bit stereo), to listen to it or compare spectra. --cache
 // renders each song into the song cache FOLDER as the game does on the song's first play
 // (the game's is $XDG_CACHE_HOME/orvanto/songs) and says what each took; a song already
 // rendered there is left as it is. --first plays the song with the cache FOLDER (empty it
 // for a first play), pulling the samples in real time as the device does, and says how long
 // after "play" its first sound came and how many blocks of the 10 s after it found the
-// song's rendering behind.
+// song's rendering behind. --cached renders the song into the cache FOLDER (unless it is there)
+// and then measures, as the default does, what its plays from there cost the device's thread.
 #include <time.h>
 
 #include <chrono>
@@ -118,7 +120,7 @@ int FirstSound(const std::string& folder, const std::string& song, int rate) {
 }
 
 int main(int argc, char** argv) {
-  std::string song, wav, cache, first;
+  std::string song, wav, cache, first, cached;
   std::vector<std::string> songs;
   double seconds = 60;
   int rate = 44100;
@@ -129,23 +131,36 @@ int main(int argc, char** argv) {
     else if (a == "--wav" && i + 1 < argc) wav = argv[++i];
     else if (a == "--cache" && i + 1 < argc) cache = argv[++i];
     else if (a == "--first" && i + 1 < argc) first = argv[++i];
+    else if (a == "--cached" && i + 1 < argc) cached = argv[++i];
     else if (a[0] != '-') song = a, songs.push_back(a);
     else {
       std::fprintf(stderr,
                    "usage: orvanto_song SONG.mid [--seconds N] [--rate HZ] [--wav OUT.wav]\n"
                    "       orvanto_song --cache FOLDER SONG.mid... [--rate HZ]\n"
-                   "       orvanto_song --first FOLDER SONG.mid [--rate HZ]\n");
+                   "       orvanto_song --first FOLDER SONG.mid [--rate HZ]\n"
+                   "       orvanto_song --cached FOLDER SONG.mid [--seconds N] [--rate HZ]\n");
       return 2;
     }
   }
   if (!cache.empty()) return RenderIntoCache(cache, songs, rate);
   if (!first.empty()) return FirstSound(first, song, rate);
-  plat::MidiSynth synth(kSoundFont, rate);
+  if (!cached.empty() && !song.empty()) {
+    plat::MidiSynth render(kSoundFont, rate, cached);
+    if (render.Open("song", song)) {
+      render.Play("song");
+      render.WaitRendered(600);
+    }
+  }
+  plat::MidiSynth synth(kSoundFont, rate, cached);
   if (song.empty() || !synth.Open("song", song)) {
     std::fprintf(stderr, "orvanto_song: no song to play\n");
     return 2;
   }
   synth.Play("song");
+  if (!cached.empty() && !synth.Streaming()) {
+    std::fprintf(stderr, "orvanto_song: %s is not in the cache %s\n", song.c_str(), cached.c_str());
+    return 1;
+  }
   if (!synth.WaitReady(30)) return 1;
   constexpr int kFrames = 1024;  // the game's device buffer
   std::vector<int16_t> block(2 * kFrames), all;

@@ -45,7 +45,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # shared library the program links names them; the versions are those of the first libraries
 # with every function the game looks up (FluidSynth's pinned presets came in 2.2).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsdl2-mixer-2.0-0 (>= 2.0.4), libfluidsynth3 (>= 2.2.0), timgm6mb-soundfont, fonts-lato, fonts-liberation2")
+    "libsdl2-mixer-2.0-0 (>= 2.0.4), libfluidsynth3 (>= 2.2.0), libogg0, libvorbis0a, libvorbisenc2, timgm6mb-soundfont, fonts-lato, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -8,7 +8,7 @@ set -euo pipefail
 # To build the game and its data, and to play.
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfluidsynth-dev libx11-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfluidsynth-dev libvorbis-dev libx11-dev
   libgif-dev librsvg2-dev espeak-ng
   timgm6mb-soundfont fonts-lato fonts-liberation2 fontconfig xdg-utils
 )

@@ -3,7 +3,14 @@
 #include "sound/midi_synth.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <future>
+#include <random>
 
 #include <algorithm>
 #include <chrono>
@@ -225,6 +232,28 @@ std::vector<int16_t> Pull(MidiSynth& s, double seconds) {
   return all;
 }
 
+// How far the kept rendering is from the synthesiser's own samples: the difference's energy
+// against the song's, in dB (the codec's noise lies under the music, where it is not heard).
+double DifferenceDb(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+  double diff = 0, sig = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    diff += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+    sig += double(b[i]) * b[i];
+  }
+  return 10 * std::log10((diff + 1) / (sig + 1));
+}
+
+// The energy of each block of 1024 frames.
+std::vector<double> BlockEnergy(const std::vector<int16_t>& s) {
+  std::vector<double> e;
+  for (size_t at = 0; at + 2048 <= s.size(); at += 2048) {
+    double sum = 0;
+    for (size_t i = at; i < at + 2048; ++i) sum += double(s[i]) * s[i];
+    e.push_back(sum / 2048);
+  }
+  return e;
+}
+
 // The whole song synthesised live, with no cache.
 std::vector<int16_t> LiveRendering(const std::string& song, double seconds) {
   MidiSynth s(kFont, 44100);
@@ -256,32 +285,37 @@ struct CacheFixture : SynthFixture {
 };
 
 // A song's first play plays its rendering as it is made, and every later play streams the
-// finished file: all of it the same samples as the live synthesiser gives.
-TEST_F(CacheFixture, TheRenderingIsTheLiveSongSampleForSample) {
+// finished file: the same samples each time, and the live synthesiser's but for the codec's
+// noise well under them.
+TEST_F(CacheFixture, TheRenderingSoundsAsTheLiveSong) {
   const std::vector<int16_t> live = LiveRendering(song, 24);
+  std::vector<int16_t> first;
   {
     MidiSynth s(kFont, 44100, folder);
     ASSERT_TRUE(s.Open("a", song));
     s.Play("a");
     EXPECT_TRUE(s.FromRendering());
     ASSERT_TRUE(s.WaitReady(10));
-    std::vector<int16_t> first = Pull(s, 2);
+    first = Pull(s, 2);
     EXPECT_TRUE(s.Sounding());
     ASSERT_TRUE(s.WaitRendered(60));
-    EXPECT_TRUE(Files().size() == 1u && Files()[0].find(".part") == std::string::npos);
+    EXPECT_TRUE(Files().size() == 1u && Files()[0].find(".tmp-") == std::string::npos);
     const std::vector<int16_t> rest = Pull(s, 22);
     first.insert(first.end(), rest.begin(), rest.end());
-    first.resize(live.size());
-    EXPECT_TRUE(first == live) << "the first play differs from the live song";
+    EXPECT_LT(DifferenceDb(first, live), -20) << "the first play differs from the live song";
     EXPECT_FALSE(s.Sounding()) << "the song has ended";
   }
   ASSERT_EQ(Files().size(), 1u);
+  // The file holds about a ninth of the song's 16-bit samples.
+  EXPECT_LT(std::filesystem::file_size(Files()[0]), 24 * 44100 * 4 / 6);
   MidiSynth s(kFont, 44100, folder);
   ASSERT_TRUE(s.Open("a", song));
   s.Play("a");
   EXPECT_TRUE(s.Streaming());
   EXPECT_TRUE(s.Sounding());
-  EXPECT_TRUE(Pull(s, 24) == live);
+  const std::vector<int16_t> later = Pull(s, 24);
+  first.resize(later.size());
+  EXPECT_TRUE(later == first) << "a later play differs from the first";
   EXPECT_FALSE(s.Sounding()) << "the song has ended";
   s.Play("a");  // a finished song starts afresh
   EXPECT_TRUE(s.Sounding());
@@ -394,7 +428,7 @@ TEST_F(CacheFixture, AnEndDuringTheRenderingLeavesNothing) {
 // Stopping a song played from its rendering (the finished file, or the one being made on its
 // first play) fades it out; playing it again goes on from where it stopped.
 TEST_F(CacheFixture, StopAndResumeOfARendering) {
-  const std::vector<int16_t> live = LiveRendering(song, 3);
+  std::vector<std::vector<int16_t>> afters;
   for (const bool firstPlay : {true, false}) {
     MidiSynth s(kFont, 44100, folder);
     s.Open("a", song);
@@ -407,12 +441,19 @@ TEST_F(CacheFixture, StopAndResumeOfARendering) {
     Pull(s, 0.15);  // the fade
     EXPECT_EQ(Peak(s, 0.3), 0) << "stopped";
     s.Play("a");
-    const std::vector<int16_t> after = Pull(s, 1);
-    // After the short fade-in, the song from the frame where it stopped.
-    const size_t from = 2 * 1024 * size_t((44100 + 1023) / 1024), skip = 2 * 441;
-    ASSERT_GT(live.size(), from + after.size());
-    EXPECT_TRUE(std::equal(after.begin() + long(skip), after.end(), live.begin() + long(from + skip))) << firstPlay;
+    afters.push_back(Pull(s, 1));
     ASSERT_TRUE(s.WaitRendered(60));
+  }
+  // After the short fade-in, the song from the frame where it stopped.
+  MidiSynth s(kFont, 44100, folder);
+  s.Open("a", song);
+  s.Play("a");
+  ASSERT_TRUE(s.Streaming());
+  const std::vector<int16_t> whole = Pull(s, 3);
+  const size_t from = 2 * 1024 * size_t((44100 + 1023) / 1024), skip = 2 * 441;
+  for (const auto& after : afters) {
+    ASSERT_GT(whole.size(), from + after.size());
+    EXPECT_TRUE(std::equal(after.begin() + long(skip), after.end(), whole.begin() + long(from + skip)));
   }
 }
 
@@ -430,12 +471,229 @@ TEST_F(CacheFixture, AnotherFirstPlayTakesTheRenderer) {
   s.Play("a");
   ASSERT_TRUE(s.FromRendering());
   ASSERT_TRUE(s.WaitReady(10));
-  EXPECT_TRUE(Pull(s, 24) == live);
+  EXPECT_LT(DifferenceDb(Pull(s, 24), live), -20);
   ASSERT_TRUE(s.WaitRendered(60));
   ASSERT_EQ(Files().size(), 1u) << "the song's file alone";
   s.Play("long");
   EXPECT_TRUE(s.FromRendering()) << "rendered again";
   std::remove(longSong.c_str());
+}
+
+// Hostile caches. A rendering with damaged pages is never heard: each block of it is no louder
+// than the same block of the whole file (the damaged ones are silent), and the song is rendered
+// again at its next play.
+TEST_F(CacheFixture, DamagedPagesAreNeverHeardAndTheSongIsRenderedAgain) {
+  const struct {
+    const char* what;
+    double from, to;  // the share of the file's bytes overwritten
+    bool random;      // random bytes, else each byte's lowest bit flipped
+  } cases[] = {
+      {"random bytes over the middle third", 1 / 3.0, 2 / 3.0, true},
+      {"one bit of a few bytes of the middle", 0.5, 0.5001, false},
+      {"random bytes over the end", 0.8, 1.0, true},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(folder);
+    std::vector<int16_t> whole;
+    {
+      MidiSynth s(kFont, 44100, folder);
+      s.Open("a", song);
+      s.Play("a");
+      ASSERT_TRUE(s.WaitRendered(60)) << c.what;
+      MidiSynth again(kFont, 44100, folder);
+      again.Open("a", song);
+      again.Play("a");
+      ASSERT_TRUE(again.Streaming());
+      whole = Pull(again, 24);
+    }
+    ASSERT_EQ(Files().size(), 1u);
+    const std::string file = Files()[0];
+    {
+      const auto size = std::filesystem::file_size(file);
+      std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
+      std::mt19937 random(7);
+      for (auto at = std::max<uintmax_t>(size_t(plat::kSongHeaderBytes), uintmax_t(size * c.from));
+           at < std::min<uintmax_t>(size, uintmax_t(size * c.to) + 1); ++at) {
+        io.seekg(std::streamoff(at));
+        const int old = io.get();
+        io.seekp(std::streamoff(at));
+        io.put(char(c.random ? random() : (old ^ 1)));
+      }
+    }
+    MidiSynth s(kFont, 44100, folder);
+    s.Open("a", song);
+    s.Play("a");
+    ASSERT_TRUE(s.Streaming()) << c.what << ": the header is whole";
+    const std::vector<double> heard = BlockEnergy(Pull(s, 24)), clean = BlockEnergy(whole);
+    ASSERT_EQ(heard.size(), clean.size());
+    int silent = 0, louder = 0;
+    for (size_t i = 0; i < heard.size(); ++i) {
+      silent += heard[i] == 0 && clean[i] > 0;
+      louder += heard[i] > clean[i] * 1.2 + 100;  // (within 0.8 dB: a page's first samples after a gap)
+    }
+    EXPECT_EQ(louder, 0) << c.what;
+    EXPECT_GT(silent, 0) << c.what << ": the damaged pages are silent";
+    // The next play renders it again, into a whole file.
+    s.Stop("a");
+    s.Close("a");
+    s.Open("a", song);
+    s.Play("a");
+    EXPECT_TRUE(s.FromRendering()) << c.what;
+    ASSERT_TRUE(s.WaitRendered(60));
+    MidiSynth after(kFont, 44100, folder);
+    after.Open("a", song);
+    after.Play("a");
+    ASSERT_TRUE(after.Streaming()) << c.what;
+    EXPECT_TRUE(Pull(after, 24) == whole) << c.what;
+  }
+}
+
+// A cache folder that fills up in the middle of a first play (here a file size limit): the
+// song plays on to its end with no gap, the same as the live synthesiser, and no file is left.
+TEST_F(CacheFixture, AFullCacheFolderKeepsTheMusicPlaying) {
+  const std::string longSong = WriteSong("full.mid", 30);
+  const std::vector<int16_t> live = LiveRendering(longSong, 34);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto play = [&](rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    MidiSynth s(kFont, 44100, folder);
+    s.Open("a", longSong);
+    s.Play("a");
+    s.WaitReady(10);
+    const std::vector<int16_t> heard = Pull(s, 34);
+    const std::vector<double> e = BlockEnergy(heard), want = BlockEnergy(live);
+    int gaps = 0;
+    for (size_t i = 0; i < std::min(e.size(), want.size()); ++i) gaps += e[i] == 0 && want[i] > 0;
+    s.WaitRendered(60);
+    const bool left = std::filesystem::exists(folder) && !std::filesystem::is_empty(folder);
+    std::fprintf(stderr, "gaps %d difference %.1f dB late %lld left %d\n", gaps, DifferenceDb(heard, live),
+                 static_cast<long long>(s.LateBlocks()), left);
+    // (Blocks found late here are those pulled faster than a device pulls them.)
+    return gaps == 0 && DifferenceDb(heard, live) < -20 && !left ? 0 : 1;
+  };
+  // Full before the stream's headers (the song plays live), within its first frames, and
+  // four seconds in.
+  for (const rlim_t bytes : {rlim_t(4 << 10), rlim_t(5 << 10), rlim_t(64 << 10)})
+    EXPECT_EXIT(std::exit(play(bytes)), ::testing::ExitedWithCode(0), "gaps 0") << bytes;
+  // Leaving such a song in the middle (closing it, or playing another) ends its rendering.
+  for (const bool close : {true, false}) {
+    auto leave = [&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{64 << 10, 64 << 10};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      MidiSynth s(kFont, 44100, folder);
+      s.Open("a", longSong);
+      s.Open("b", song);
+      s.Play("a");
+      s.WaitReady(10);
+      Pull(s, 8);  // past the four seconds the file took
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the renderer waits ahead
+      if (close) s.Close("a");
+      else s.Play("b");
+      if (!close) Pull(s, 1);
+      const bool ended = close ? s.WaitRendered(30) : (s.Close("b"), s.WaitRendered(30));
+      std::fprintf(stderr, "ended %d\n", ended);
+      return ended ? 0 : 1;
+    };
+    EXPECT_EXIT(std::exit(leave()), ::testing::ExitedWithCode(0), "ended 1") << close;
+  }
+  std::remove(longSong.c_str());
+}
+
+// A kill -9 in the middle of a first rendering leaves its temporary file; the next start
+// removes it, with those of the older form whose process is gone and the older uncompressed
+// renderings, and keeps what belongs to a program that still runs.
+TEST_F(CacheFixture, AKillDuringTheRenderingLeavesNothingAfterTheNextStart) {
+  const std::string longSong = WriteSong("long.mid", 600);
+  const pid_t child = fork();
+  if (child == 0) {
+    MidiSynth s(kFont, 44100, folder);
+    s.Open("a", longSong);
+    s.Play("a");
+    for (;;) pause();
+  }
+  ASSERT_GT(child, 0);
+  auto temporaries = [&] {
+    int n = 0;
+    for (const std::string& f : Files()) n += f.find(".tmp-" + std::to_string(child) + "-") != std::string::npos;
+    return n;
+  };
+  for (int i = 0; i < 1000 && temporaries() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // well into the rendering
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_EQ(temporaries(), 1) << "the kill left the rendering's temporary file";
+  std::ofstream(folder + "/old-0123456789abcdef.pcm") << "an uncompressed rendering";
+  std::ofstream(folder + "/old-0123456789abcdef.pcm.part" + std::to_string(child)) << "a dead program's part";
+  const std::string running = folder + "/old-0123456789abcdef.pcm.part" + std::to_string(getpid());
+  std::ofstream(running) << "a running program's part";
+  { MidiSynth s(kFont, 44100, folder); }
+  EXPECT_EQ(Files(), std::vector<std::string>{running});
+  std::remove(longSong.c_str());
+}
+
+// A FIFO (or a folder) in place of a cached song is refused at once: "play" returns, the song
+// plays from a new rendering, which replaces it.
+TEST_F(CacheFixture, AFifoInPlaceOfACachedSongIsRefusedAtOnce) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"a FIFO", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }},
+      {"a folder", [](const std::string& f) { std::filesystem::create_directory(f); }},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(folder);
+    {
+      MidiSynth s(kFont, 44100, folder);
+      s.Open("a", song);
+      s.Play("a");
+      ASSERT_TRUE(s.WaitRendered(60));
+    }
+    ASSERT_EQ(Files().size(), 1u);
+    const std::string file = Files()[0];
+    std::filesystem::remove(file);
+    c.make(file);
+    MidiSynth s(kFont, 44100, folder);
+    s.Open("a", song);
+    auto played = std::async(std::launch::async, [&] { s.Play("a"); });
+    ASSERT_EQ(played.wait_for(std::chrono::seconds(10)), std::future_status::ready) << c.what << " blocks play";
+    EXPECT_TRUE(s.FromRendering()) << c.what;
+    ASSERT_TRUE(s.WaitReady(10));
+    EXPECT_GT(Peak(s, 0.5), 300) << c.what;
+    ASSERT_TRUE(s.WaitRendered(60));
+    if (std::filesystem::is_directory(file)) continue;  // (a folder is not replaced by a rename)
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << c.what << " is replaced by the rendering";
+  }
+}
+
+// The cache keeps under its limit: a new rendering makes room by removing the one played
+// longest ago, never itself.
+TEST_F(CacheFixture, TheCacheKeepsUnderItsLimitOldestPlayFirst) {
+  const std::string b = WriteSong("b.mid", 20, 64), c = WriteSong("c.mid", 20, 67);
+  auto render = [&](const std::string& path, int64_t limit) {
+    MidiSynth s(kFont, 44100, folder, limit);
+    s.Open("x", path);
+    s.Play("x");
+    ASSERT_TRUE(s.WaitRendered(60));
+  };
+  render(song, 64 << 20);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  render(b, 64 << 20);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  render(song, 64 << 20);  // played again: now b is the one played longest ago
+  ASSERT_EQ(Files().size(), 2u);
+  const auto one = std::filesystem::file_size(Files()[0]);
+  render(c, int64_t(one * 5 / 2));  // room for two
+  std::vector<std::string> names;
+  for (const std::string& f : Files()) names.push_back(f.substr(f.find_last_of('/') + 1, f.find('-', f.find_last_of('/')) - f.find_last_of('/') - 1));
+  std::sort(names.begin(), names.end());
+  const std::string pid = std::to_string(getpid());
+  EXPECT_EQ(names, (std::vector<std::string>{pid + "_c", pid + "_notes"}));
+  std::remove(b.c_str());
+  std::remove(c.c_str());
 }
 
 }  // namespace

@@ -8,6 +8,11 @@
 //   orvanto_mix table GAME_DIR           renders every song as the game plays it and measures the
 //                                         songs, their sections and parts, and every effect against
 //                                         the music; fails when a target is missed
+//   orvanto_mix codec GAME_DIR [Q...]    every song kept compressed at each Vorbis quality Q (the
+//                                         cache's by default) against the synthesiser's samples:
+//                                         size, octave bands and loudness of its first minute, and
+//                                         the same for the song as the cache plays it; fails when
+//                                         the cache's quality differs by more than 0.5 dB
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,8 +20,14 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+
 #include "loudness.h"
+#include "song_codec.h"
 #include "song_render.h"
+#include "sound/song_cache.h"
 
 namespace {
 
@@ -149,6 +160,56 @@ bool EffectTable(const std::string& dir, double music) {
 
 }  // namespace
 
+// The songs compressed at each quality, and as the song cache plays them.
+int Codec(const std::string& dir, std::vector<float> qualities) {
+  if (qualities.empty()) qualities.push_back(plat::kSongQuality);
+  const std::string cache = (std::filesystem::temp_directory_path() / ("orvanto-codec-" + std::to_string(getpid()))).string();
+  std::vector<double> total(qualities.size(), 0);
+  double pcm = 0, seconds = 0;
+  bool ok = true;
+  for (const char* name : mix::kSongFiles) {
+    const std::string path = dir + "/" + name;
+    const mix::Stereo ref = mix::RenderSong(path, -1);
+    if (ref.l.empty()) {
+      std::printf("%s: not rendered\n", name);
+      ok = false;
+      continue;
+    }
+    pcm += double(ref.l.size()) * 4;
+    seconds += ref.Seconds();
+    std::printf("%s (%.1f s, 16-bit %.1f MB)\n", name, ref.Seconds(), double(ref.l.size()) * 4 / 1e6);
+    for (size_t q = 0; q < qualities.size(); ++q) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const std::vector<uint8_t> ogg = mix::EncodeSong(ref, qualities[q]);
+      const auto t1 = std::chrono::steady_clock::now();
+      mix::Stereo back;
+      if (!mix::DecodeOgg(ogg, back)) {
+        std::printf("  quality %.2f: no stream\n", qualities[q]);
+        ok = false;
+        continue;
+      }
+      const auto t2 = std::chrono::steady_clock::now();
+      total[q] += double(ogg.size());
+      char what[160];
+      std::snprintf(what, sizeof what, "  quality %.2f, %.2f MB (%.0f kbit/s), encoded %.0fx, decoded %.0fx real time",
+                    qualities[q], double(ogg.size()) / 1e6, double(ogg.size()) * 8 / ref.Seconds() / 1000,
+                    ref.Seconds() / std::chrono::duration<double>(t1 - t0).count(),
+                    ref.Seconds() / std::chrono::duration<double>(t2 - t1).count());
+      std::printf("%s\n    %s\n", what, mix::Describe("first minute", mix::Compare(ref, back)).c_str());
+    }
+    // As the game plays it: rendered into the cache, then streamed from there.
+    const mix::Stereo cached = mix::RenderSong(path, -1, cache);
+    const mix::CodecDifference d = mix::Compare(ref, cached);
+    std::printf("    %s\n", mix::Describe("from the cache", d).c_str());
+    ok = ok && d.worstBand <= mix::kCodecTolerance && std::fabs(d.loudness) <= mix::kCodecTolerance;
+  }
+  std::filesystem::remove_all(cache);
+  std::printf("all songs: %.1f min, 16-bit %.1f MB", seconds / 60, pcm / 1e6);
+  for (size_t q = 0; q < qualities.size(); ++q) std::printf("; quality %.2f %.1f MB", qualities[q], total[q] / 1e6);
+  std::printf("\n%s\n", ok ? "ok: within 0.5 dB" : "NOT MET: the cache's songs differ by more than 0.5 dB");
+  return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   const std::string cmd = argc > 1 ? argv[1] : "";
   if (cmd == "capture" && (argc == 3 || argc == 4)) return Capture(argv[2], argc == 4 ? std::atof(argv[3]) : -1.0);
@@ -159,8 +220,13 @@ int main(int argc, char** argv) {
     return songs && effects ? 0 : 1;
   }
   if (cmd == "over" && argc == 3) return Over(argv[2]);
+  if (cmd == "codec" && argc >= 3) {
+    std::vector<float> q;
+    for (int i = 3; i < argc; ++i) q.push_back(float(std::atof(argv[i])));
+    return Codec(argv[2], q);
+  }
   // The effects alone against a music level already measured, for quick work on the sounds.
   if (cmd == "effects" && argc == 4) return EffectTable(argv[2], std::atof(argv[3])) ? 0 : 1;
-  std::fprintf(stderr, "usage: orvanto_mix capture FILE [PEAK_DB] | table GAME_DIR | effects GAME_DIR MUSIC_LUFS | over FILE\n");
+  std::fprintf(stderr, "usage: orvanto_mix capture FILE [PEAK_DB] | table GAME_DIR | effects GAME_DIR MUSIC_LUFS | over FILE | codec GAME_DIR [Q...]\n");
   return 2;
 }

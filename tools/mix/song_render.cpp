@@ -87,7 +87,7 @@ std::vector<uint8_t> SoloNotes(std::vector<uint8_t> b, int channel) {
 }
 
 // The song through the game's synthesiser, pulled in the sound device's blocks until it ends.
-Stereo RenderSong(const std::string& path, int solo) {
+Stereo RenderSong(const std::string& path, int solo, const std::string& cache) {
   Stereo s;
   s.rate = kRate;
   std::string file = path;
@@ -98,8 +98,15 @@ Stereo RenderSong(const std::string& path, int solo) {
     const std::vector<uint8_t> bytes = SoloNotes(ReadFile(path), solo);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
   }
+  if (!cache.empty()) {
+    plat::MidiSynth first(kSoundFont, kRate, cache);
+    if (first.Open("song", file)) {
+      first.Play("song");
+      first.WaitRendered(600);
+    }
+  }
   {
-    plat::MidiSynth synth(kSoundFont, kRate);
+    plat::MidiSynth synth(kSoundFont, kRate, cache);
     if (synth.Open("song", file)) {
       synth.Play("song");
       if (synth.WaitReady(60)) {

@@ -9,8 +9,10 @@
 
 namespace mix {
 
-// solo: the MIDI channel (0-based) whose notes alone are played, or -1 for all.
-Stereo RenderSong(const std::string& path, int solo);
+// solo: the MIDI channel (0-based) whose notes alone are played, or -1 for all. With a cache
+// folder, the song is rendered into it first as on its first play and played from there, as
+// every later play of the game's is.
+Stereo RenderSong(const std::string& path, int solo, const std::string& cache = "");
 // The song's bytes with every note of the other channels silenced (velocity 0), so that one
 // part can be heard alone with all the controllers of the song.
 std::vector<uint8_t> SoloNotes(std::vector<uint8_t> smf, int channel);

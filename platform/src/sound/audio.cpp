@@ -320,7 +320,11 @@ class Music : public Mci {
     started_ = true;
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (!dev_->Ready() || !mixer->QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) return;
+    if (!dev_->Ready() || !mixer->QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) {
+      // Silent, the cache is still tidied of what a killed game left (MidiSynth does it otherwise).
+      TidySongCache(SongCacheFolder(), kSongCacheLimitBytes);
+      return;
+    }
     // The synthesiser's library opens the soundfont itself: a FIFO there would hold it forever.
     std::string soundFont = kSoundFont, why;
     if (!IsRegularFile(soundFont, &why) && !why.empty()) {

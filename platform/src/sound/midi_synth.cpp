@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
+#include <optional>
 #include <iterator>
 
+#include "platform/files.h"
 #include "sound/fluid_api.h"
 
 namespace plat {
@@ -24,6 +25,11 @@ constexpr int kHalfTaps = 8;                        // the doubling filter's tap
 constexpr int kRenderFrames = 1024;
 constexpr int kMostSeconds = 15 * 60;
 constexpr int kMostTailSeconds = 30;  // after the last event, for the notes and echoes to end
+// A rendering whose file stopped taking it is kept this far ahead of its player, and what the
+// player has passed is kept back to kSpillHistory (a stopped song reads back its fade).
+constexpr double kSpillAheadSeconds = 2.0;
+constexpr int64_t kSpillHistory = 32768;
+constexpr int64_t kFirstFrames = 2048;  // the frames a first play waits for (two blocks)
 // A song played from its rendering has no notes to release when it is stopped: it fades out
 // in about the time the instruments' own release takes, and back in when it goes on.
 constexpr double kFadeOutSeconds = 0.12, kFadeInSeconds = 0.01;
@@ -241,11 +247,24 @@ MidiSynth::Rendering::~Rendering() {
   if (readFd >= 0) ::close(readFd);
 }
 
-MidiSynth::MidiSynth(std::string soundFont, int sampleRate, std::string cacheFolder)
-    : soundFont_(std::move(soundFont)), cacheFolder_(std::move(cacheFolder)), rate_(sampleRate) {}
+MidiSynth::MidiSynth(std::string soundFont, int sampleRate, std::string cacheFolder, int64_t cacheLimit)
+    : soundFont_(std::move(soundFont)),
+      cacheFolder_(std::move(cacheFolder)),
+      rate_(sampleRate),
+      cacheLimit_(cacheLimit),
+      stream_(std::make_unique<SongStream>()) {
+  TidySongCache(cacheFolder_, cacheLimit_);
+}
 
 MidiSynth::~MidiSynth() {
-  quit_ = true;
+  std::string damaged;
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    quit_ = true;
+    spillRoom_.notify_all();
+    damaged = TakeDamaged();
+  }
+  if (!damaged.empty()) RemoveFile(damaged);
   if (renderer_.joinable()) renderer_.join();
   if (loader_.joinable()) loader_.join();
   std::lock_guard<std::mutex> lock(m_);
@@ -253,15 +272,10 @@ MidiSynth::~MidiSynth() {
 }
 
 bool MidiSynth::Open(const std::string& alias, const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
+  const std::optional<Bytes> bytes = ReadFileBytes(path, kMaxSongBytes + 1);
+  if (!bytes || bytes->size() > kMaxSongBytes) return false;
   Song song;
-  song.bytes.reserve(64 << 10);
-  char buf[16384];
-  while (f.read(buf, sizeof buf) || f.gcount() > 0) {
-    song.bytes.insert(song.bytes.end(), buf, buf + f.gcount());
-    if (song.bytes.size() > kMaxSongBytes) return false;
-  }
+  song.bytes.assign(bytes->begin(), bytes->end());
   if (song.bytes.size() < 14 || std::string(song.bytes.data(), 4) != "MThd") return false;
   if (!cacheFolder_.empty()) {
     song.key = SongKey(song.bytes, soundFont_, SynthesisSettings(), rate_);
@@ -272,36 +286,59 @@ bool MidiSynth::Open(const std::string& alias, const std::string& path) {
 }
 
 void MidiSynth::Play(const std::string& alias) {
-  std::unique_ptr<SongEngine> retired;  // let go after the lock
+  std::string path, damaged;
+  uint64_t key = 0;
+  bool mayRender = false;
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    auto it = songs_.find(alias);
+    if (it == songs_.end()) return;
+    if (current_ == alias && paused_) {
+      paused_ = false;
+      if (streaming_) {
+        pos_ = stopAt_;
+        fadeOut_ = 0;
+        fadeIn_ = int(kFadeInSeconds * rate_);
+      } else if (live_ && live_->HasPlayer()) {
+        live_->Resume();
+      }
+      return;  // (not loaded yet: the song starts when the soundfont is in)
+    }
+    if (current_ == alias && (streaming_ ? pos_ < stream_->EndFrame() : live_ && live_->Playing())) return;
+    damaged = TakeDamaged();
+    path = it->second.path;
+    key = it->second.key;
+    mayRender = !path.empty() && !it->second.tried && !Renders(alias, key);
+  }
+  if (!damaged.empty()) RemoveFile(damaged);
+  // The files are opened and made with no lock held: nothing the disk does holds up the sound.
+  auto stream = std::make_unique<SongStream>();
+  std::string why;
+  const bool cached = !path.empty() && stream->Open(path, key, rate_, &why);
+  if (!why.empty()) std::fprintf(stderr, "orvanto: song cache: %s\n", FileProblem(path, why).c_str());
+  std::unique_ptr<SongWriter> writer;
+  if (!cached && mayRender) writer = std::make_unique<SongWriter>(path, key, rate_);
+  std::unique_ptr<SongEngine> retired;  // these two are let go after the lock
+  std::unique_ptr<SongStream> old;
   std::lock_guard<std::mutex> lock(m_);
   auto it = songs_.find(alias);
   if (it == songs_.end()) return;
-  if (current_ == alias && paused_) {
-    paused_ = false;
-    if (streaming_) {
-      pos_ = stopAt_;
-      fadeOut_ = 0;
-      fadeIn_ = int(kFadeInSeconds * rate_);
-    } else if (live_ && live_->HasPlayer()) {
-      live_->Resume();
-    }
-    return;  // (not loaded yet: the song starts when the soundfont is in)
-  }
-  if (current_ == alias && (streaming_ ? pos_ < stream_.EndFrame() : live_ && live_->Playing())) return;
   current_ = alias;
   paused_ = false;
   Song& song = it->second;
   streaming_ = false;
   feed_.reset();
-  stream_.Close();
+  spillRoom_.notify_all();  // a rendering kept in memory for the song that played ends
+  old = std::move(stream_);
   std::shared_ptr<Rendering> growing;
-  if (!song.path.empty() && !stream_.Open(song.path, song.key, rate_)) {
+  if (!cached && !path.empty()) {
     // Played from its rendering as it is made: the one under way, or a new one.
     growing = Renders(alias, song.key);
-    if (!growing && !song.tried) growing = Begin(alias, song);
-    if (!growing || !stream_.OpenPart(growing->readFd)) growing.reset();
+    if (!growing && writer) growing = Begin(alias, song, std::move(writer));
+    if (!growing || !stream->OpenPart(growing->readFd)) growing.reset();
   }
-  if (stream_.IsOpen()) {
+  stream_ = std::move(stream);
+  if (cached || growing) {
     streaming_ = true;
     feed_ = std::move(growing);
     pos_ = 0;
@@ -312,6 +349,7 @@ void MidiSynth::Play(const std::string& alias) {
     }
     return;
   }
+  stream_->Close();
   if (loaded_) {
     StartLive();
   } else if (!loading_) {
@@ -328,12 +366,13 @@ std::shared_ptr<MidiSynth::Rendering> MidiSynth::Renders(const std::string& alia
   return nullptr;
 }
 
-std::shared_ptr<MidiSynth::Rendering> MidiSynth::Begin(const std::string& alias, Song& song) {
+std::shared_ptr<MidiSynth::Rendering> MidiSynth::Begin(const std::string& alias, Song& song,
+                                                       std::unique_ptr<SongWriter> out) {
   song.tried = true;
   auto r = std::make_shared<Rendering>();
-  r->out = std::make_unique<SongWriter>(song.path, song.key, rate_);
+  r->out = std::move(out);
   if (!r->out->Ok()) return nullptr;  // the song plays live, as with no cache
-  r->readFd = ::open(r->out->TempPath().c_str(), O_RDONLY | O_CLOEXEC);
+  r->readFd = OpenForReading(r->out->TempPath());
   if (r->readFd < 0) return nullptr;
   r->alias = alias;
   r->key = song.key;
@@ -361,7 +400,7 @@ void MidiSynth::Stop(const std::string& alias) {
   std::lock_guard<std::mutex> lock(m_);
   if (current_ != alias || paused_) return;
   if (streaming_) {
-    if (pos_ >= stream_.EndFrame()) return;  // finished
+    if (pos_ >= stream_->EndFrame()) return;  // finished
     paused_ = true;
     stopAt_ = pos_;
     fadeOut_ = int(kFadeOutSeconds * rate_);
@@ -373,14 +412,36 @@ void MidiSynth::Stop(const std::string& alias) {
   if (live_ && live_->HasPlayer()) live_->Pause();
 }
 
+std::string MidiSynth::TakeDamaged() {
+  std::string path;
+  if (auto c = songs_.find(current_); streamDamaged_ && c != songs_.end()) {
+    path = c->second.path;
+    c->second.tried = false;
+  }
+  streamDamaged_ = false;
+  return path;
+}
+
 void MidiSynth::Close(const std::string& alias) {
-  std::lock_guard<std::mutex> lock(m_);
-  if (!songs_.erase(alias)) return;
+  std::string damaged;
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    if (!songs_.count(alias)) return;
+    if (current_ == alias) damaged = TakeDamaged();
+    Drop(alias);
+  }
+  if (!damaged.empty()) RemoveFile(damaged);
+}
+
+void MidiSynth::Drop(const std::string& alias) {
+  songs_.erase(alias);
   if (current_ == alias) {
     if (live_) live_->Drop();
-    stream_.Close();
+    stream_->Close();
     streaming_ = false;
+    streamDamaged_ = false;
     feed_.reset();
+    spillRoom_.notify_all();
     current_.clear();
     paused_ = false;
   }
@@ -426,11 +487,12 @@ void MidiSynth::Renderings() {
     std::lock_guard<std::mutex> lock(m_);
     active_.reset();
     if (feed_ == job) {
-      // The song that plays from it now knows its length; a rendering that failed (a full
-      // disk) ends the song where its file ends.
-      const int64_t frames = job->written;
-      stream_.SetLength(frames, done ? end : frames);
-      feed_.reset();
+      // The song that plays from it now knows its length (a rendering cut short ends the song
+      // where it ends); one whose file stopped taking it plays its last frames from memory.
+      const int64_t frames = job->spilling ? job->spillEnd : job->written.load();
+      stream_->SetAvailable(job->bytesWritten.load());
+      stream_->SetLength(frames, done ? std::min(end, frames) : frames);
+      if (!job->spilling) feed_.reset();
       ready_.notify_all();
     }
   }
@@ -445,19 +507,48 @@ bool MidiSynth::RenderInto(Rendering& job, int64_t* endFrame) {
   engine->Start(job.bytes);
   std::vector<int16_t> block(2 * kRenderFrames);
   int64_t frames = 0, end = -1;
-  auto publish = [&] {
+  bool spilling = false;
+  // The player is told of the first frames once a device's block of them is there.
+  auto publish = [&](bool last = false) {
+    if (spilling || (!last && job.written == 0 && out.Written() < kFirstFrames)) return;
     const bool first = job.written == 0;
+    job.bytesWritten.store(out.WrittenBytes(), std::memory_order_release);
     job.written.store(out.Written(), std::memory_order_release);
     if (first && job.written > 0) {
       std::lock_guard<std::mutex> lock(m_);
       ready_.notify_all();
     }
   };
+  // The file takes no more (a full or failing disk): the frames it lacks, and every frame
+  // from now on, go to the player through memory, a little ahead of it.
+  const int64_t ahead = int64_t(kSpillAheadSeconds * rate_);
+  auto spill = [&](const int16_t* stereo, int n) {
+    std::unique_lock<std::mutex> lock(m_);
+    if (!spilling) {
+      spilling = job.spilling = true;
+      const std::vector<int16_t> rest = out.Unwritten();
+      job.spill.assign(rest.begin(), rest.end());
+      // (what the file holds may not have been told yet: the first frames are told together)
+      job.bytesWritten.store(out.WrittenBytes(), std::memory_order_release);
+      job.written.store(out.Written(), std::memory_order_release);
+      job.spillFrom = out.Written();
+      job.spillEnd = job.spillFrom + int64_t(rest.size() / 2);
+    }
+    job.spill.insert(job.spill.end(), stereo, stereo + 2 * n);
+    job.spillEnd += n;
+    ready_.notify_all();
+    spillRoom_.wait(lock, [&] { return quit_ || job.cancel || feed_.get() != &job || job.spillEnd - pos_ < ahead; });
+    return !quit_ && !job.cancel && feed_.get() == &job;  // nobody plays it: the rendering ends
+  };
   auto finish = [&] {
-    if (!out.Flush()) return false;
-    publish();
     *endFrame = end;
-    return out.Finish(end);
+    if (!spilling) {
+      out.Finish(end, cacheLimit_);
+      publish(true);
+      // The last pages could not be written: the frames they lack are played from memory.
+      if (out.Written() < frames) spill(nullptr, 0);
+    }
+    return true;
   };
   while (!quit_ && !job.cancel) {
     engine->Render(block.data(), kRenderFrames);
@@ -466,7 +557,11 @@ bool MidiSynth::RenderInto(Rendering& job, int64_t* endFrame) {
     // after it is the same as the synthesiser's.
     if (end >= 0 && silent && engine->Resting()) return finish();
     if (end >= 0 && frames - end > int64_t(kMostTailSeconds) * rate_) return finish();
-    if (frames > int64_t(kMostSeconds) * rate_ || !out.Add(block.data(), kRenderFrames)) return false;
+    if (frames > int64_t(kMostSeconds) * rate_) return false;
+    if (spilling || !out.Add(block.data(), kRenderFrames)) {
+      // (a block the file refused is in Unwritten() already)
+      if (!spill(block.data(), spilling ? kRenderFrames : 0)) return false;
+    }
     frames += kRenderFrames;
     publish();
     if (end < 0 && !engine->Playing()) end = frames;
@@ -481,12 +576,30 @@ void MidiSynth::StreamInto(int16_t* stereo, int frames) {
   }
   // The rendering being made is far ahead; should it ever not be, the song waits (silent)
   // for it rather than the device.
-  if (feed_ && pos_ + frames > feed_->written.load(std::memory_order_acquire)) {
-    std::fill(stereo, stereo + 2 * frames, int16_t(0));
-    if (pos_ > 0) ++late_;  // (at the start it is the soundfont's loading)
-    return;
+  if (feed_) {
+    const int64_t written = feed_->written.load(std::memory_order_acquire);
+    stream_->SetAvailable(feed_->bytesWritten.load(std::memory_order_acquire));
+    const int64_t have = feed_->spilling ? feed_->spillEnd : written;
+    if (std::min(pos_ + frames, stream_->Frames()) > have) {
+      std::fill(stereo, stereo + 2 * frames, int16_t(0));
+      if (pos_ > 0) ++late_;  // (at the start it is the soundfont's loading)
+      return;
+    }
   }
-  stream_.Read(pos_, stereo, frames);
+  stream_->Read(pos_, stereo, frames);
+  if (feed_ && feed_->spilling) {
+    Rendering& r = *feed_;
+    for (int64_t i = std::max(pos_, r.spillFrom); i < std::min(pos_ + frames, r.spillEnd); ++i) {
+      stereo[2 * (i - pos_)] = r.spill[size_t(2 * (i - r.spillFrom))];
+      stereo[2 * (i - pos_) + 1] = r.spill[size_t(2 * (i - r.spillFrom) + 1)];
+    }
+    if (const int64_t drop = std::min(pos_ + frames - kSpillHistory, r.spillEnd) - r.spillFrom; drop > 0) {
+      r.spill.erase(r.spill.begin(), r.spill.begin() + long(2 * drop));
+      r.spillFrom += drop;
+    }
+    spillRoom_.notify_all();
+  }
+  if (!feed_ && stream_->Damaged()) streamDamaged_ = true;
   pos_ += frames;
   if (paused_) {  // fading out after "stop"
     const int total = int(kFadeOutSeconds * rate_);
@@ -541,7 +654,7 @@ void MidiSynth::Render(int16_t* out, int frames, int channels) {
 
 bool MidiSynth::Sounding() {
   std::lock_guard<std::mutex> lock(m_);
-  if (streaming_) return !paused_ && pos_ < stream_.EndFrame();
+  if (streaming_) return !paused_ && pos_ < stream_->EndFrame();
   return live_ && !paused_ && live_->Playing();
 }
 

@@ -40,7 +40,9 @@ class MidiSynth {
  public:
   // `sampleRate` is the device's; from 44.1 kHz up the songs are synthesised at half of it
   // and doubled (see SongEngine). `cacheFolder` empty: every play is synthesised live.
-  MidiSynth(std::string soundFont, int sampleRate, std::string cacheFolder = "");
+  // When it is made, the cache folder is tidied (TidySongCache) and kept under `cacheLimit`.
+  MidiSynth(std::string soundFont, int sampleRate, std::string cacheFolder = "",
+            int64_t cacheLimit = kSongCacheLimitBytes);
   ~MidiSynth();
   MidiSynth(const MidiSynth&) = delete;
   MidiSynth& operator=(const MidiSynth&) = delete;
@@ -81,15 +83,21 @@ class MidiSynth {
     bool tried = false;  // a rendering into the cache was made or attempted
   };
   // A song's rendering into the cache, shared by the thread that makes it and the player
-  // that may play it as it grows: `written` frames of it are in the file.
+  // that may play it as it grows: `written` frames of it are in the file, in its first
+  // `bytes` bytes. Should the file stop taking them (a full disk), the rest of the song is
+  // kept in `spill` as it is synthesised, a little ahead of the player: the song plays on
+  // with no gap, from the file and then from there.
   struct Rendering {
     std::string alias;
     uint64_t key = 0;
     std::vector<char> bytes;
     std::unique_ptr<SongWriter> out;  // the renderer's
     int readFd = -1;                  // the growing file, for the player
-    std::atomic<int64_t> written{0};
+    std::atomic<int64_t> written{0}, bytesWritten{0};
     std::atomic<bool> cancel{false};  // another song's first play needs the renderer
+    bool spilling = false;            // m_ guards these four
+    std::deque<int16_t> spill;        // stereo frames from spillFrom on
+    int64_t spillFrom = 0, spillEnd = 0;
     ~Rendering();
   };
 
@@ -99,11 +107,16 @@ class MidiSynth {
   bool RenderInto(Rendering& job, int64_t* endFrame);
   std::shared_ptr<Rendering> Renders(const std::string& alias, uint64_t key);  // m_ held
   // A new rendering of the song into its cache file; null when the file cannot be made.
-  std::shared_ptr<Rendering> Begin(const std::string& alias, Song& song);  // m_ held
+  std::shared_ptr<Rendering> Begin(const std::string& alias, Song& song, std::unique_ptr<SongWriter> out);  // m_ held
   void StreamInto(int16_t* stereo, int frames);  // m_ held
+  // The cache file of the song that plays when a page of it failed its check sum (to be
+  // removed, and the song rendered again at its next play), else ""; m_ held.
+  std::string TakeDamaged();
+  void Drop(const std::string& alias);  // Close's work; m_ held
 
   const std::string soundFont_, cacheFolder_;
   const int rate_;
+  const int64_t cacheLimit_;
   std::mutex m_;
   std::condition_variable ready_;
   std::thread loader_, renderer_;
@@ -114,8 +127,9 @@ class MidiSynth {
   bool paused_ = false;   // stopped by "stop", as opposed to finished
 
   // The song played from its rendering: the finished file, or the one being made (feed_).
-  SongStream stream_;
+  std::unique_ptr<SongStream> stream_;
   bool streaming_ = false;
+  bool streamDamaged_ = false;  // a page of the finished file played failed its check sum
   std::shared_ptr<Rendering> feed_;
   int64_t late_ = 0;
   int64_t pos_ = 0;      // the next frame of the song
@@ -128,6 +142,7 @@ class MidiSynth {
   bool rendering_ = false;
   std::atomic<bool> quit_{false};
   std::condition_variable rendered_;
+  std::condition_variable spillRoom_;  // the player has taken frames of a spilled rendering
 };
 
 }  // namespace plat

@@ -103,8 +103,10 @@ std::string OggBeside(const std::string& midi) {
 
 }  // namespace
 
-MidiSynth::MidiSynth(std::string soundFont, int sampleRate, std::string cacheFolder)
-    : soundFont_(std::move(soundFont)), cacheFolder_(std::move(cacheFolder)), rate_(std::max(8000, sampleRate)) {}
+// The page keeps no song cache: its songs come rendered with the game's data.
+MidiSynth::MidiSynth(std::string soundFont, int sampleRate, std::string cacheFolder, int64_t cacheLimit)
+    : soundFont_(std::move(soundFont)), cacheFolder_(std::move(cacheFolder)), rate_(std::max(8000, sampleRate)),
+      cacheLimit_(cacheLimit) {}
 
 MidiSynth::~MidiSynth() = default;
 
