@@ -2,6 +2,7 @@
 #   make run    install what is missing, build the game and its data, play
 #   make check  the same set-up, then every test (unit, data, sanitizers, window)
 #   make package  the Debian package, build/orvanto_VERSION_ARCH.deb
+#   make web    the game for a web browser in build/web/ (serve it: python3 -m http.server -d build/web)
 BUILD   ?= build
 ASAN    ?= build-asan
 FUZZ    ?= build-fuzz
@@ -11,7 +12,7 @@ JOBS    ?= $(shell nproc)
 TESTS   ?= ON
 CMAKE   ?= cmake
 
-.PHONY: all run check no-golden-update setup build tests data asan bench fuzz clean package
+.PHONY: all run check no-golden-update setup build tests data asan bench fuzz clean package web
 
 all: build
 
@@ -74,5 +75,22 @@ fuzz: setup $(FUZZ)/CMakeCache.txt
 bench: build
 	bash bench/run.sh $(BUILD)
 
+# The web build: Emscripten and the libraries from Debian's source packages (built once into
+# $(WEB)/deps), the game on the desktop build's data, the page in $(BUILD)/web/.
+# WEB_LOOP=plain builds the measuring variant without Asyncify (platform/README.md).
+WEB      ?= build-web
+WEB_LOOP ?= asyncify
+web: SETUP = web
+web: TESTS = OFF
+web: build
+	-$(CMAKE) --build $(BUILD) --target orvanto_web_songs -j $(JOBS) 2>/dev/null
+	NODE_PATH=/usr/share/nodejs JOBS=$(JOBS) bash scripts/web-deps.sh $(WEB)/deps
+	NODE_PATH=/usr/share/nodejs emcmake $(CMAKE) -S . -B $(WEB)/game -DCMAKE_BUILD_TYPE=Release \
+	  -DORVANTO_WEB_DEPS=$(abspath $(WEB))/deps/prefix -DORVANTO_WEB_GAME=$(abspath $(BUILD))/game \
+	  -DORVANTO_WEB_SONGS=$(abspath $(BUILD))/web-songs -DORVANTO_WEB_OUT=$(abspath $(BUILD))/web \
+	  -DORVANTO_WEB_LOOP=$(WEB_LOOP) >/dev/null
+	NODE_PATH=/usr/share/nodejs $(CMAKE) --build $(WEB)/game -j $(JOBS)
+	@echo "make web: the page is in $(BUILD)/web/; try python3 -m http.server -d $(BUILD)/web"
+
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(WEB)

@@ -1,6 +1,6 @@
 #include "shell/trans.h"
 
-#include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 
@@ -19,17 +19,33 @@ std::string Trans::PickText(const std::string& dutch, const std::string& english
   return language != 0 ? dutch : english;
 }
 
+namespace {
+
+// The fewest decimals that read back as the same float (asFloat) or double, correctly rounded;
+// a whole number with all its digits. The same text as std::to_chars in fixed form, which the
+// web build's C++ library lacks for floating point.
+std::string ShortestFixed(double v, bool asFloat) {
+  char buf[1200];  // room for the digits of the largest double, or the decimals of the smallest
+  if (v == std::trunc(v)) {
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+  }
+  for (int decimals = 1;; ++decimals) {
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    if (asFloat ? double(std::strtof(buf, nullptr)) == v : std::strtod(buf, nullptr) == v) return buf;
+  }
+}
+
+}  // namespace
+
 std::string Trans::NumberText(double n) {
   // A leading blank takes the place of a plus sign. The number is written in plain decimal,
   // never with an exponent: whole numbers without decimals, others with as few digits as give
   // the value back (a time kept as a 32-bit float with the float's own digits). A damaged
   // value read from a file, NaN or infinite, is no number at all and shows as "?".
   if (!std::isfinite(n)) return " ?";
-  char buf[512];  // room for the digits of the largest double
   const float f = float(n);
-  auto written = double(f) == n ? std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed)
-                                : std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed);
-  std::string digits(buf, written.ptr);
+  std::string digits = double(f) == n ? ShortestFixed(f, true) : ShortestFixed(n, false);
   if (digits == "-0") digits = "0";
   return (digits[0] == '-' ? "" : " ") + digits;
 }

@@ -57,10 +57,9 @@ bool App::Init(const AppOptions& options) {
   StartGamepads();  // pads plugged in now arrive as device-added events
 
   int dw = 1024, dh = 768;
-  SDL_DisplayMode mode;
-  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-    dw = mode.w;
-    dh = mode.h;
+  if (int w = 0, h = 0; DisplaySize(w, h)) {
+    dw = w;
+    dh = h;
   }
   if (options.forceWidth > 0 && options.forceHeight > 0) {
     m.logicalW = options.forceWidth;

@@ -29,6 +29,10 @@ int ShiftMask(int sdlMod);
 // SIGTERM, SIGINT and SIGHUP become close requests taken by the loop (SDL's own handlers are off).
 void InstallCloseSignals();
 
+// The size the logical screen is chosen for: the desktop's display (display_size.cpp), the
+// browser window in the page (display_size_web.cpp). False when it cannot be told.
+bool DisplaySize(int& width, int& height);
+
 struct App::Impl {
   struct Timer {
     int id = 0;

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "files/storage.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -242,6 +243,7 @@ bool ReplaceFile(const std::string& path, const Bytes& full, std::string* why) {
     ::fsync(dfd);
     ::close(dfd);
   }
+  FileWritten(target);
   if (why) why->clear();
   return true;
 }

@@ -1,5 +1,5 @@
-// The real clock and random source, the program folder, and opening documents in the
-// desktop's browser.
+// The real clock and random source, the program folder and the MCI command strings (opening
+// documents is in shell_open.cpp).
 #include "platform/system.h"
 
 #include <fcntl.h>
@@ -174,92 +174,6 @@ std::optional<MciCommand> ParseMciCommand(const std::string& command) {
     return c;
   }
   return std::nullopt;
-}
-
-// --- Shell open ---
-
-namespace {
-
-bool childOutputShown = false;  // --verbose
-
-// The copy of a help document handed to the browser: one per user, in the cache folder
-// ($XDG_CACHE_HOME/orvanto/, else ~/.cache/orvanto/); empty when there is no such folder.
-std::string HelpCopyPath() {
-  const std::string base = UserFolder("XDG_CACHE_HOME", ".cache");
-  return !base.empty() && MakeFolders(base + "/orvanto") ? base + "/orvanto/help.html" : "";
-}
-
-// The copy this program wrote, removed when the program ends.
-std::string helpCopy;
-void RemoveHelpCopy() {
-  if (!helpCopy.empty()) ::unlink(helpCopy.c_str());
-}
-
-// The browser command: the first entry of $BROWSER (a colon-separated list by convention),
-// else xdg-open.
-std::string BrowserProgram() {
-  const char* b = std::getenv("BROWSER");
-  if (b && *b) {
-    std::string list = b;
-    std::string first = Trim(list.substr(0, list.find(':')));
-    if (!first.empty()) return first;
-  }
-  return "xdg-open";
-}
-
-}  // namespace
-
-void ShowChildOutput(bool shown) { childOutputShown = shown; }
-
-int ShellOpen(const std::string& path) {
-  constexpr int kOpened = 33, kNotFound = 2;
-  auto bytes = ReadFileBytes(path);
-  if (!bytes) return kNotFound;
-  // The help documents are HTML under another name; a browser wants the extension. Each
-  // opening replaces the one copy whole, so a browser still showing the last one is unharmed.
-  std::string file = HelpCopyPath();
-  if (file.empty() || !ReplaceFile(file, *bytes)) return kNotFound;
-  if (helpCopy.empty()) std::atexit(RemoveHelpCopy);
-  helpCopy = file;
-
-  std::string program = BrowserProgram();
-  std::vector<char*> argv = {program.data(), file.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // The browser has no business with the game's terminal input.
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  // Nor with its terminal output: xdg-open finding no browser writes a page of errors.
-  if (!childOutputShown) {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  }
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    ::unlink(file.c_str());
-    return kNotFound;
-  }
-  // xdg-open reports at once when it finds nothing to show the document with; a launcher
-  // that is still busy after a moment has handed over to a browser.
-  int status = 0;
-  for (int waited = 0; waited < 1000; waited += 20) {
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) {
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return kOpened;
-      ::unlink(file.c_str());
-      return kNotFound;
-    }
-    if (r < 0 && errno != EINTR) return kOpened;
-    usleep(20000);
-  }
-  // Reap the launcher when it exits so it does not linger as a zombie.
-  std::thread([pid] {
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return kOpened;
 }
 
 }  // namespace plat
