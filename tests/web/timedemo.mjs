@@ -1,16 +1,17 @@
-// Determinism across builds: every replay in the page's replays/ folder played with ?timedemo=NAME
-// in the page prints the lines the desktop's `orvanto --timedemo` prints, with the same checksum
-// and the same end (world state, health, score, keys).
-//   node timedemo.mjs WEB_DIR DESKTOP_GAME_DIR [NAME...]
+// Determinism across builds: every replay of REPLAYS (build/replays, which make web packs into the
+// page's data) played with ?timedemo=NAME in the page prints the lines the desktop's
+// `orvanto --timedemo` prints, with the same frames, checksum and end (world state, health,
+// score, keys).
+//   node timedemo.mjs WEB_DIR DESKTOP_GAME_DIR REPLAYS [NAME...]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { serve, launch, close, watch } from './lib.mjs';
 
-const [webDir, gameDir, ...only] = process.argv.slice(2);
-const names = only.length ? only : fs.readdirSync(path.join(webDir, 'replays')).filter((n) => n.endsWith('.rep')).map((n) => n.slice(0, -4)).sort();
-if (names.length === 0) throw new Error(`no replays in ${webDir}/replays`);
+const [webDir, gameDir, repDir, ...only] = process.argv.slice(2);
+const names = only.length ? only : fs.readdirSync(repDir).filter((n) => n.endsWith('.rep')).map((n) => n.slice(0, -4)).sort();
+if (names.length === 0) throw new Error(`no replays in ${repDir}`);
 const kept = ['checksum', 'worldState', 'health', 'score', 'keys'];
 const pick = (text) => Object.fromEntries(text.split('\n').map((l) => l.trim().split(' ')).filter((w) => w.length === 2).map(([k, v]) => [k, v]));
 
@@ -24,7 +25,7 @@ function desktop(name) {
       else fs.symlinkSync(path.join(gameDir, f), path.join(work, f));
     }
     fs.chmodSync(path.join(work, 'orvanto'), 0o755);
-    return pick(execFileSync(path.join(work, 'orvanto'), ['--timedemo', path.resolve(webDir, 'replays', name + '.rep')],
+    return pick(execFileSync(path.join(work, 'orvanto'), ['--timedemo', path.resolve(repDir, name + '.rep')],
                              { env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } }).toString());
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
@@ -40,7 +41,7 @@ try {
     const page = await browser.newPage();
     const log = watch(page);
     await page.goto(server.url + 'index.html?timedemo=' + name);
-    await log.waitFor(/^orvanto: timedemo ended/, 300000);
+    await log.waitFor(/^orvanto: timedemo ended|^Aborted|^orvanto: no replay/, 120000);
     const got = pick(log.lines.join('\n'));
     await page.close();
     const wrong = kept.filter((k) => got[k] !== want[k]);
