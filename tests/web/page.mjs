@@ -199,6 +199,24 @@ const cases = {
     console.log(`audio: contexts ${a.states.join(',')}, ${a.blocks} blocks, peak ${a.peak.toFixed(3)}`);
   },
 
+  // The main menu (the story left with Esc, the pointer parked at 1000, 700) as the canvas holds
+  // it, written to ORVANTO_WEB_SHOT as raw RGB for menu_pixels.sh to compare with the desktop's.
+  async menu(page) {
+    await page.mouse.move(1000, 700);
+    await firstClick(page);
+    await waitStory(page);
+    await page.mouse.move(1000, 700);
+    await page.keyboard.press('Escape');
+    await waitMainMenu(page);
+    await page.mouse.move(1000, 700);
+    await sleep(1500);
+    const px = await canvasPixels(page);
+    const rgb = Buffer.alloc(px.width * px.height * 3);
+    for (let i = 0, j = 0; i < px.rgba.length; i += 4, j += 3) { rgb[j] = px.rgba[i]; rgb[j + 1] = px.rgba[i + 1]; rgb[j + 2] = px.rgba[i + 2]; }
+    fs.writeFileSync(process.env.ORVANTO_WEB_SHOT, rgb);
+    console.log(`menu: ${px.width} x ${px.height} written`);
+  },
+
   // The editor: a world drawn and saved, still there after a reload.
   async editor(page, log, browser, server) {
     await page.goto(server.url + 'index.html?edit');
