@@ -85,7 +85,9 @@ WEB_LOOP ?= asyncify
 web: SETUP = web
 web: TESTS = OFF
 web: build
-	-$(CMAKE) --build $(BUILD) --target orvanto_web_songs -j $(JOBS) 2>/dev/null
+	@# The songs as Ogg Vorbis, where the data maker can make them (without them the music is silent).
+	@if $(CMAKE) --build $(BUILD) --target help | grep -q orvanto_web_songs; then \
+	  $(CMAKE) --build $(BUILD) --target orvanto_web_songs -j $(JOBS); fi
 	NODE_PATH=/usr/share/nodejs JOBS=$(JOBS) bash scripts/web-deps.sh $(WEB)/deps
 	NODE_PATH=/usr/share/nodejs emcmake $(CMAKE) -S . -B $(WEB)/game -DCMAKE_BUILD_TYPE=Release \
 	  -DORVANTO_WEB_DEPS=$(abspath $(WEB))/deps/prefix -DORVANTO_WEB_GAME=$(abspath $(BUILD))/game \

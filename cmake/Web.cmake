@@ -63,7 +63,7 @@ endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/library_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(web_link
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sMODULARIZE=0 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
+  -sMODULARIZE=0 -sFORCE_FILESYSTEM=1
   -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','ccall']"
   "-sEXPORTED_FUNCTIONS=['_main']"

@@ -31,6 +31,10 @@ var Module = {
     veil.style.display = 'none';
     canvas.focus();
     Module.callMain(args());
+    // The game's loop sleeps through Asyncify: main returns for good only later, when the
+    // player leaves the game (EXIT), and then the page says so.
+    if (typeof Asyncify !== 'undefined' && Asyncify.currData)
+      Asyncify.whenDone().then(function (status) { Module.orvantoClosed(status); });
   }
   Module.onRuntimeInitialized = function () {
     ready = true;

@@ -11,7 +11,11 @@
 #include "platform/files.h"
 #include "sound/midi_synth.h"
 
+#include <SDL.h>
+
+// SDL_mixer's stb_vorbis reads through SDL's streams (its memory reader is left out).
 #define STB_VORBIS_HEADER_ONLY
+#define STB_VORBIS_SDL 1
 #define STB_VORBIS_NO_STDIO
 #define STB_VORBIS_NO_PUSHDATA_API
 #include <stb_vorbis/stb_vorbis.h>
@@ -23,7 +27,8 @@ class SongEngine {
  public:
   explicit SongEngine(Bytes ogg, int rate) : ogg_(std::move(ogg)), rate_(rate) {
     int error = 0;
-    v_ = stb_vorbis_open_memory(ogg_.data(), int(ogg_.size()), &error, nullptr);
+    if (SDL_RWops* in = SDL_RWFromConstMem(ogg_.data(), int(ogg_.size())))
+      v_ = stb_vorbis_open_rwops(in, 1, &error, nullptr);
     if (!v_) return;
     const stb_vorbis_info info = stb_vorbis_get_info(v_);
     channels_ = std::clamp(info.channels, 1, 2);
