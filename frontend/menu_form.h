@@ -80,6 +80,7 @@ class MenuForm : public plat::Screen, public FrontEndScreen {
 
   // Main menu (main_menu.cpp).
   void OptionsRefresh();
+  void KeepOptions();
   void OpenHelp();
   void ShowAbout();
   void PlayStory();

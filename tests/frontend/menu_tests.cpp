@@ -156,6 +156,25 @@ TEST_F(FrontEnd, CaptionsFollowTheLanguageSwitch) {
   EXPECT_EQ(trans.language, 2);
 }
 
+// Each choice of the options panel is in orvanto2.ini at once (a browser page reloaded never
+// reaches the program's end), with the bytes the end writes: language, music, sound.
+TEST_F(FrontEnd, AnOptionIsWrittenWhenItIsChosen) {
+  Start();
+  Press(7);  // OPTIONS
+  EXPECT_FALSE(Exists("orvanto2.ini"));
+  const struct { int button; plat::Bytes want; } steps[] = {
+      {18, {1, 0, 0xff, 0xff, 0xff, 0xff}},  // Dutch
+      {16, {1, 0, 0, 0, 0xff, 0xff}},        // music off
+      {17, {1, 0, 0, 0, 0, 0}},              // sound off
+  };
+  for (const auto& s : steps) {
+    Press(s.button);
+    plat::Bytes got = FileBytes("orvanto2.ini");
+    got.resize(std::min(got.size(), size_t(6)));
+    EXPECT_EQ(got, s.want) << "after button " << s.button;
+  }
+}
+
 TEST_F(FrontEnd, OptionsShowOnlyMinusOneAsOn) {
   trans.musicOn = 1;
   trans.soundOn = 1;

@@ -71,21 +71,19 @@ async function tapAudio(page) {
     Original.prototype.createScriptProcessor = function (...a) {
       const node = create.apply(this, a);
       window.orvantoAudio.contexts.push(this);
+      // SDL sets onaudioprocess; the tap runs SDL's handler, then reads what it wrote.
       let handler = null;
-      Object.defineProperty(node, 'onaudioprocess', {
-        get: () => handler,
-        set: (f) => {
-          handler = f;
-          node.addEventListener('audioprocess', (e) => {
-            const out = e.outputBuffer;
-            for (let ch = 0; ch < out.numberOfChannels; ++ch) {
-              const d = out.getChannelData(ch);
-              for (let i = 0; i < d.length; ++i) window.orvantoAudio.peak = Math.max(window.orvantoAudio.peak, Math.abs(d[i]));
-            }
-            window.orvantoAudio.blocks++;
-          });
-        },
+      node.addEventListener('audioprocess', (e) => {
+        if (!handler) return;
+        handler.call(node, e);
+        const out = e.outputBuffer;
+        for (let ch = 0; ch < out.numberOfChannels; ++ch) {
+          const d = out.getChannelData(ch);
+          for (let i = 0; i < d.length; ++i) window.orvantoAudio.peak = Math.max(window.orvantoAudio.peak, Math.abs(d[i]));
+        }
+        window.orvantoAudio.blocks++;
       });
+      Object.defineProperty(node, 'onaudioprocess', { get: () => handler, set: (f) => { handler = f; } });
       return node;
     };
   });
@@ -181,20 +179,19 @@ const cases = {
     expect(await region(page, 281, 105, 462, 557) === dutch, 'after the reload the main menu is not in the language chosen');
   },
 
-  // The audio context runs after the first click, and the game's mixed output is not silent.
+  // The audio context runs after the first click, and the game's mixed output is not silent:
+  // world 1 with thrust and missiles (their effects; the menu's music as well when the page has
+  // its songs).
   async sound(page) {
     await firstClick(page);
     await waitStory(page);
-    await page.keyboard.press('Escape');
-    await waitMainMenu(page);
-    await menuClick(page, NEW_GAME_Y);   // the front end's click sound, and the menu's music
-    const a = await until('sound from the game', async () => {
-      const s = await page.evaluate(() => ({ states: window.orvantoAudio.contexts.map((c) => c.state), peak: window.orvantoAudio.peak, blocks: window.orvantoAudio.blocks }));
-      return s.peak > 0.01 ? s : null;
-    }, 15000).catch(async (e) => {
-      const s = await page.evaluate(() => ({ states: window.orvantoAudio.contexts.map((c) => c.state), peak: window.orvantoAudio.peak, blocks: window.orvantoAudio.blocks }));
-      throw new Error(`${e.message}: audio contexts ${JSON.stringify(s.states)}, ${s.blocks} blocks, peak ${s.peak}`);
-    });
+    await startWorld1(page);
+    const state = () => page.evaluate(() => ({ states: window.orvantoAudio.contexts.map((c) => c.state), peak: window.orvantoAudio.peak, blocks: window.orvantoAudio.blocks }));
+    await page.keyboard.down('ArrowUp');
+    for (let i = 0; i < 4; ++i) { await page.keyboard.press('Space'); await sleep(200); }
+    await page.keyboard.up('ArrowUp');
+    const a = await until('sound from the game', async () => { const s = await state(); return s.peak > 0.01 ? s : null; }, 15000)
+      .catch(async (e) => { const s = await state(); throw new Error(`${e.message}: audio contexts ${JSON.stringify(s.states)}, ${s.blocks} blocks, peak ${s.peak}`); });
     expect(a.states.includes('running'), `no audio context runs: ${JSON.stringify(a.states)}`);
     console.log(`audio: contexts ${a.states.join(',')}, ${a.blocks} blocks, peak ${a.peak.toFixed(3)}`);
   },
@@ -234,7 +231,15 @@ const cases = {
     await click(page, at(2), at(2));
     await page.keyboard.type('E');
     await click(page, at(5), at(3));
-    const drawn = await region(page, 8, 8, 640, 640);
+    // The map with the keyboard's frame at its corner (Home), where a reopened world has it, and
+    // the pointer off it.
+    const map = async () => {
+      await page.mouse.move(1000, 700);
+      await page.keyboard.press('Home');
+      await sleep(300);
+      return region(page, 8, 8, 640, 640);
+    };
+    const drawn = await map();
     await page.keyboard.down('Control'); await page.keyboard.down('Shift'); await page.keyboard.press('KeyS');
     await page.keyboard.up('Shift'); await page.keyboard.up('Control');
     await sleep(500);
@@ -249,8 +254,7 @@ const cases = {
     expect(text.includes('#.S....#') && text.includes('#....E.#'), 'the saved world is not the one drawn:\n' + text.split('\n').slice(0, 12).join('\n'));
     await firstClick(page);
     await waitPixels(page, { '1010,600': '101016' }, 'the editor on the saved world');
-    await sleep(500);
-    expect(await region(page, 8, 8, 640, 640) === drawn, 'the editor after the reload does not show the world drawn');
+    expect(await map() === drawn, 'the editor after the reload does not show the world drawn');
   },
 };
 

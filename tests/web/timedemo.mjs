@@ -41,7 +41,7 @@ try {
     const page = await browser.newPage();
     const log = watch(page);
     await page.goto(server.url + 'index.html?timedemo=' + name);
-    await log.waitFor(/^orvanto: timedemo ended|^Aborted|^orvanto: no replay/, 120000);
+    await log.waitFor(/^keys |^Aborted|^orvanto: no replay/, 120000);  // keys is the last line
     const got = pick(log.lines.join('\n'));
     await page.close();
     const wrong = kept.filter((k) => got[k] !== want[k]);
