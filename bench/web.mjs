@@ -46,27 +46,27 @@ const storyShown = async (page) => until('the first story frame', async () => su
     const browser = await launch({ profile });
     const page = await browser.newPage();
     const log = watch(page);
-    const t0 = Date.now();
     await page.goto(server.url + 'index.html', { waitUntil: 'domcontentloaded' });
     await firstClick(page);
-    const clickAt = Date.now() - t0;
+    const clickAt = await page.evaluate(() => performance.now());
     // Poll the canvas quickly: the figure is the first poll that sees the story.
     for (;;) {
-      const lit = await page.evaluate(() => {
+      const [lit, at] = await page.evaluate(() => {
+        const now = performance.now();
         const c = document.getElementById('canvas');
-        if (!c.width) return 0;
+        if (!c.width) return [0, now];
         const g = document.createElement('canvas'); g.width = c.width; g.height = c.height;
         const x = g.getContext('2d'); x.drawImage(c, 0, 0);
         const d = x.getImageData(0, 0, c.width, c.height).data;
         let n = 0; for (let i = 0; i < d.length; i += 64) if (d[i] | d[i + 1] | d[i + 2]) ++n;
-        return n / (d.length / 64);
+        return [n / (d.length / 64), now];
       });
-      if (lit > 0.05) break;
-      if (Date.now() - t0 > 60000) throw new Error('no story frame in 60 s');
-      await sleep(10);
+      // performance.now() counts from the navigation's start.
+      if (lit > 0.05) { out[`first_frame_${run}_ms`] = Math.round(at); break; }
+      if (at > 60000) throw new Error('no story frame in 60 s');
+      await sleep(5);
     }
-    out[`first_frame_${run}_ms`] = Date.now() - t0;
-    out[`click_${run}_ms`] = clickAt;
+    out[`click_${run}_ms`] = Math.round(clickAt);
     if (run === 'cold') {
       out.files = server.files.map((f) => {
         const bytes = fs.readFileSync(path.join(webDir, f.path));
@@ -87,9 +87,22 @@ const storyShown = async (page) => until('the first story frame', async () => su
   const browser = await launch();
   const page = await browser.newPage();
   watch(page);
+  // The game's own frame log (ORVANTO_FRAME_LOG), set in its environment before it starts.
+  await page.evaluateOnNewDocument(() => {
+    let m;
+    Object.defineProperty(window, 'Module', { configurable: true, get: () => m, set: (v) => {
+      m = v;
+      if (v.__frameLog) return;
+      v.__frameLog = true;
+      v.preRun = v.preRun || [];
+      v.preRun.push(() => { ENV.ORVANTO_FRAME_LOG = '/tmp/frames.log'; });
+    } });
+    // And when each picture reaches the canvas.
+    window.__presents = [];
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...a) { window.__presents.push(performance.now()); return put.apply(this, a); };
+  });
   await page.goto(server.url + 'index.html?world=1');
-  await page.waitForFunction(() => typeof ENV !== 'undefined' && Module.calledRun, { timeout: 30000 });
-  await page.evaluate(() => { ENV.ORVANTO_FRAME_LOG = '/tmp/frames.log'; });
   await firstClick(page);
   await sleep(4000);
   out.cpu_world_pct = await cpu(browser, window);
@@ -101,6 +114,10 @@ const storyShown = async (page) => until('the first story frame', async () => su
   out.frames_within_2ms_pct = d.length ? d.filter((x) => x >= 38 && x <= 42).length / d.length * 100 : 0;
   const s = [...d].sort((a, b) => a - b);
   out.frame_p1_p50_p99_max = s.length ? [s[Math.floor(s.length * 0.01)], s[Math.floor(s.length / 2)], s[Math.floor(s.length * 0.99)], s[s.length - 1]].map((x) => +x.toFixed(2)) : [];
+  const p = await page.evaluate(() => window.__presents);
+  const pd = p.slice(1).map((x, i) => x - p[i]).slice(50);
+  out.presents = pd.length;
+  out.presents_within_4ms_pct = pd.length ? pd.filter((x) => x >= 36 && x <= 44).length / pd.length * 100 : 0;
   await page.screenshot({ path: path.join(path.dirname(outFile), 'web-world1.png') });
   await close(browser);
 }

@@ -65,6 +65,7 @@ rows = [
   ('navigation to the first story frame, empty cache', f"{w['first_frame_cold_ms']} ms (click at {w['click_cold_ms']} ms)", '<= 2000 ms', ok(w['first_frame_cold_ms'] <= 2000)),
   ('navigation to the first story frame, warm cache', f"{w['first_frame_warm_ms']} ms (click at {w['click_warm_ms']} ms)", '<= 1000 ms', ok(w['first_frame_warm_ms'] <= 1000)),
   ('world 1 frames within 40 +- 4 ms', f"{w['frames_within_4ms_pct']:.2f} % of {w['frames_logged']} (+- 2 ms: {w['frames_within_2ms_pct']:.2f} %; p1/p50/p99/max {w['frame_p1_p50_p99_max']} ms)", '>= 99 %', ok(w['frames_within_4ms_pct'] >= 99)),
+  ('  pictures reaching the canvas within 40 +- 4 ms', f"{w['presents_within_4ms_pct']:.2f} % of {w['presents']}", '', ''),
   ('CPU at the main menu: browser | desktop game (Xvfb)', f"{w['cpu_menu_pct']:.2f} % | {dm:.2f} % ({dmx:.2f} %): {w['cpu_menu_pct'] / max(dm, 0.01):.1f}x", '<= 4x', ok(w['cpu_menu_pct'] <= 4 * dm)),
   ('CPU in world 1: browser | desktop game (Xvfb)', f"{w['cpu_world_pct']:.2f} % | {dw:.2f} % ({dwx:.2f} %): {w['cpu_world_pct'] / max(dw, 0.01):.1f}x", '<= 4x', ok(w['cpu_world_pct'] <= 4 * dw)),
   ('timedemo of world 1: page | desktop (best of 3)', f"{max(w['timedemo_fps']):.0f} | {dfps:.0f} fps: {max(w['timedemo_fps']) / dfps * 100:.0f} %", '>= 25 %', ok(max(w['timedemo_fps']) >= dfps / 4)),
