@@ -19,11 +19,12 @@ const types = {
 };
 
 // Serves DIR as it is. `sent` counts the bytes of every answer, for the download figures.
-export function serve(dir) {
+export function serve(folder) {
+  const dir = path.resolve(folder);
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let file = path.normalize(path.join(dir, decodeURIComponent(url.pathname)));
-    if (!file.startsWith(path.resolve(dir))) { res.writeHead(403); res.end(); return; }
+    if (file !== dir && !file.startsWith(dir + path.sep)) { res.writeHead(403); res.end(); return; }
     if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
     if (url.pathname === '/favicon.ico') { res.writeHead(204); res.end(); return; }
     fs.stat(file, (err, st) => {

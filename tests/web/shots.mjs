@@ -15,7 +15,10 @@ try {
   await page.screenshot({ path: `${outDir}/veil.png` });
   await page.mouse.move(1000, 700);
   await firstClick(page);
-  await until('the story', async () => summary(await canvasPixels(page)).lit > 0.3, 60000).catch(() => {});
+  await until('the story', async () => summary(await canvasPixels(page)).lit > 0.05, 20000);
+  await sleep(1000);
+  await page.screenshot({ path: `${outDir}/story-opening.png` });
+  await sleep(11000);  // the first picture of the cabin
   await page.screenshot({ path: `${outDir}/story.png` });
   await page.keyboard.press('Escape');
   await sleep(1500);
