@@ -23,11 +23,6 @@ void MenuForm::OptionsRefresh() {
   OPT.visible = true;
 }
 
-// A choice on the options panel is written at once, not only when the program ends: a page
-// reloaded in the browser, or a program killed, keeps it all the same. The bytes are those the
-// end writes.
-void MenuForm::KeepOptions() { trans.WriteSettings(); }
-
 void MenuForm::OpenHelp() {
   std::string file = trans.appFolder + (trans.language != 0 ? "n" : "") + "orvanto.hlp";
   int result = trans.sys.shellOpen ? trans.sys.shellOpen(file) : 0;

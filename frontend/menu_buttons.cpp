@@ -75,18 +75,18 @@ void MenuForm::CmdMouseDown(int i, int button) {
         trans.musicSecondsLeft = 0;  // the rotation starts a song at its next tick
       }
       OptionsRefresh();
-      KeepOptions();
+      trans.WriteSettings();  // kept at once: a closed browser tab never reaches the shut-down
       break;
     case 17:
       trans.soundOn = trans.soundOn == -1 ? 0 : -1;
       OptionsRefresh();
-      KeepOptions();
+      trans.WriteSettings();
       break;
     case 18:
       trans.language = int16_t(1 - trans.language);
       trans.ApplyMenuCaptions();
       OptionsRefresh();
-      KeepOptions();
+      trans.WriteSettings();
       break;
     case 19:
       RealHigh.visible = false;

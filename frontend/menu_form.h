@@ -80,7 +80,6 @@ class MenuForm : public plat::Screen, public FrontEndScreen {
 
   // Main menu (main_menu.cpp).
   void OptionsRefresh();
-  void KeepOptions();
   void OpenHelp();
   void ShowAbout();
   void PlayStory();

@@ -56,11 +56,24 @@ var Module = {
     veil.style.cursor = 'default';
   };
 
-  document.getElementById('fullscreen').addEventListener('click', function () {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else document.documentElement.requestFullscreen();
+  // Full screen is the page's: the canvas keeps filling the browser window, whose size it then
+  // takes, and the game scales its picture into it as in a window. F11 and Alt+Enter, the
+  // game's own keys for it, are taken here before the game sees them.
+  function toggleFullscreen() {
+    var done = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
+    if (done && done.catch) done.catch(function () {});  // refused: the page stays as it is
     canvas.focus();
-  });
+  }
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  window.addEventListener('keydown', function (e) {
+    if (!started || !(e.key === 'F11' || (e.key === 'Enter' && e.altKey))) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    if (!e.repeat) toggleFullscreen();
+  }, {capture: true});
+  window.addEventListener('keyup', function (e) {
+    if (started && (e.key === 'F11' || (e.key === 'Enter' && e.altKey))) e.stopImmediatePropagation();
+  }, {capture: true});
 
   // The world the editor saved last, to download; any world written into the worlds folder.
   Module.orvantoWrote = function (path) {
