@@ -1,5 +1,5 @@
 // The browser build's page in Debian's chromium, one case a run:
-//   node page.mjs WEB_DIR CASE    (CASE: load, play, storage, sound, editor)
+//   node page.mjs WEB_DIR CASE    (CASE: load, play, storage, sound, editor, pictures)
 // The screen places are the front end's at a 1024 x 768 logical screen (tests/e2e/lib.sh).
 import fs from 'node:fs';
 import os from 'node:os';
@@ -196,22 +196,29 @@ const cases = {
     console.log(`audio: contexts ${a.states.join(',')}, ${a.blocks} blocks, peak ${a.peak.toFixed(3)}`);
   },
 
-  // The main menu (the story left with Esc, the pointer parked at 1000, 700) as the canvas holds
-  // it, written to ORVANTO_WEB_SHOT as raw RGB for menu_pixels.sh to compare with the desktop's.
-  async menu(page) {
+  // The story's first still picture (the king, 12.3 s after the opening's first frame, in the
+  // middle of the 2.5 s it stands still) and the main menu (the story left with Esc, the pointer
+  // parked at 1000, 700), as the canvas holds them, written as raw RGB to ORVANTO_WEB_SHOT.story
+  // and ORVANTO_WEB_SHOT.menu for menu_pixels.sh to compare with the desktop's.
+  async pictures(page) {
+    const save = async (name) => {
+      const px = await canvasPixels(page);
+      const rgb = Buffer.alloc(px.width * px.height * 3);
+      for (let i = 0, j = 0; i < px.rgba.length; i += 4, j += 3) { rgb[j] = px.rgba[i]; rgb[j + 1] = px.rgba[i + 1]; rgb[j + 2] = px.rgba[i + 2]; }
+      fs.writeFileSync(`${process.env.ORVANTO_WEB_SHOT}.${name}`, rgb);
+    };
     await page.mouse.move(1000, 700);
     await firstClick(page);
     await waitStory(page);
+    const t0 = Date.now();
     await page.mouse.move(1000, 700);
+    await sleep(12300 - (Date.now() - t0));
+    await save('story');
     await page.keyboard.press('Escape');
     await waitMainMenu(page);
     await page.mouse.move(1000, 700);
     await sleep(1500);
-    const px = await canvasPixels(page);
-    const rgb = Buffer.alloc(px.width * px.height * 3);
-    for (let i = 0, j = 0; i < px.rgba.length; i += 4, j += 3) { rgb[j] = px.rgba[i]; rgb[j + 1] = px.rgba[i + 1]; rgb[j + 2] = px.rgba[i + 2]; }
-    fs.writeFileSync(process.env.ORVANTO_WEB_SHOT, rgb);
-    console.log(`menu: ${px.width} x ${px.height} written`);
+    await save('menu');
   },
 
   // The editor: a world drawn and saved, still there after a reload.
