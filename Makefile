@@ -49,7 +49,9 @@ asan: setup $(ASAN)/CMakeCache.txt
 # Every stage runs even when an earlier one fails; the check fails after them if any did.
 # The sanitizer stage runs the headless suites and the bad-input table on the normal build's data.
 # Golden files are never rewritten here: ORVANTO_UPDATE_GOLDEN is refused.
-check: no-golden-update tests asan
+# The page (make web) is built after the tests, whose golden replays it packs; the browser tests
+# (label web) run with the normal build's.
+check: no-golden-update tests asan web
 	@failed=""; \
 	bash scripts/check-sdl-includes.sh || failed="$$failed sdl-includes"; \
 	(cd $(BUILD) && ctest --output-on-failure -j $(JOBS)) || failed="$$failed normal"; \

@@ -56,7 +56,7 @@ add_custom_target(orvanto_web_data ALL
   VERBATIM)
 
 # The page and its script.
-foreach(f index.html orvanto-page.js)
+foreach(f index.html orvanto-page.js orvanto-timedemo.js)
   configure_file(${CMAKE_SOURCE_DIR}/platform/web/${f} ${ORVANTO_WEB_OUT}/${f} COPYONLY)
 endforeach()
 

@@ -5,6 +5,7 @@
 
 #include "frontend/menu_form.h"
 #include "platform/app.h"
+#include "shell/exact_math.h"
 
 bool MenuForm::TickRuns() const {
   if (trans.intro && trans.ScreenShown(trans.intro->View())) return false;
@@ -30,9 +31,9 @@ void MenuForm::DrawPupils() {
   const double panelX = Picture2.left, panelY = Picture2.top;  // the front end fills the screen from 0, 0
   for (int e = 0; e < 6; ++e) {
     // Screen convention, y down; on the centre itself the pupil looks right.
-    double theta = std::atan2(mouseY - (panelY + eyes[e].y), mouseX - (panelX + eyes[e].x));
-    px[e] = eyes[e].x + 5 * std::cos(theta);
-    py[e] = eyes[e].y + 2 * std::sin(theta);
+    double theta = exact::Atan2(mouseY - (panelY + eyes[e].y), mouseX - (panelX + eyes[e].x));
+    px[e] = eyes[e].x + 5 * exact::Cos(theta);
+    py[e] = eyes[e].y + 2 * exact::Sin(theta);
   }
   if (pupilsDrawn && px == pupilX && py == pupilY) return;
   pupilX = px;

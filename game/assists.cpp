@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/form1.h"
+#include "shell/exact_math.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void Form1::DrawDialMarks(plat::Picture& pic, int cy) {
   };
   const Mark marks[] = {{kLandingSpeed, plat::RGB(0, 230, 0)}, {kHurtingSpeed, plat::RGB(255, 40, 40)}};
   for (const Mark& m : marks) {
-    const double n = 0.75 * M_PI + m.speed * 1.5 * M_PI / 25, c = std::cos(n), s = std::sin(n);
+    const double n = 0.75 * M_PI + m.speed * 1.5 * M_PI / 25, c = exact::Cos(n), s = exact::Sin(n);
     const int x1 = Nearest(50 + 34 * c), y1 = Nearest(cy + 34 * s), x2 = Nearest(50 + 49 * c), y2 = Nearest(cy + 49 * s);
     pic.Line(x1, y1, x2, y2, 5, kBlack);
     pic.Line(x1, y1, x2, y2, 3, m.colour);

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "game/form1.h"
+#include "shell/exact_math.h"
 
 namespace {
 
@@ -187,8 +188,8 @@ void Form1::MagnetPull(int c, int r, float a) {
   double d = std::sqrt(dx * dx + dy * dy);
   // A vehicle exactly on the centre feels no pull (there is no direction to pull in).
   if (d < 300 && d > 0) {
-    shipVelX = float(shipVelX + std::cos(a + pi) * 30 / d);
-    shipVelY = float(shipVelY + std::sin(a + pi) * 30 / d);
+    shipVelX = float(shipVelX + exact::Cos(a + pi) * 30 / d);
+    shipVelY = float(shipVelY + exact::Sin(a + pi) * 30 / d);
     LimitSpeed(shipVelX, shipVelY);
   }
 }

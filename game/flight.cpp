@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "game/form1.h"
+#include "shell/exact_math.h"
 
 // The limit scales x first and then y against the speed recomputed with the new x, so the
 // result ends a little above 25 unless one component is 0. The game has always flown like
@@ -22,8 +23,8 @@ void Form1::StepFlight() {
   if (shipAngle < -6.2831855) shipAngle = float(shipAngle + 2 * M_PI);
   LimitSpeed(shipVelX, shipVelY);
   if (arrowKeyDown[38]) {
-    shipVelX = float(shipVelX - thrustAccel * std::cos(M_PI - shipAngle));
-    shipVelY = float(shipVelY - thrustAccel * std::sin(M_PI - shipAngle));
+    shipVelX = float(shipVelX - thrustAccel * exact::Cos(M_PI - shipAngle));
+    shipVelY = float(shipVelY - thrustAccel * exact::Sin(M_PI - shipAngle));
   }
   if (health > 0) {
     shipX = float(double(shipX) + shipVelX);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/form1.h"
+#include "shell/exact_math.h"
 
 namespace {
 // Rebuilds a status text only when the value or the language it shows has changed.
@@ -56,7 +57,7 @@ void Form1::DrawHud() {
 
   // Speed dial: a disc shading from a pulsing grey to the world colour, and the needle.
   const double t = trans.sys.clock ? trans.sys.clock->Now() : 0;
-  const double p = std::cos(t) * 127.5 + 127.5;
+  const double p = exact::Cos(t) * 127.5 + 127.5;
   const int R = worldColour & 255, G = (worldColour >> 8) & 255, B = (worldColour >> 16) & 255;
   const int cy = H - 51;
   plat::Rgb ring[51];
@@ -69,7 +70,7 @@ void Form1::DrawHud() {
   const double s = std::sqrt(double(shipVelX) * shipVelX + double(shipVelY) * shipVelY);
   const double n = 0.75 * M_PI + s * 1.5 * M_PI / 25;
   const int g = Nearest(p);
-  pic.Line(50, cy, Nearest(50 + 30 * std::cos(n)), Nearest(cy + 30 * std::sin(n)), Picture1.drawWidth,
+  pic.Line(50, cy, Nearest(50 + 30 * exact::Cos(n)), Nearest(cy + 30 * exact::Sin(n)), Picture1.drawWidth,
            plat::RGB(g, g, g));
 
   DestructionTest();

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "game/form1.h"
+#include "shell/exact_math.h"
 
 void Form1::KeyDown(int keyCode, int /*shift*/) {
   if (recordInput) recordInput->push_back({InputEvent::KeyDown, uint16_t(keyCode)});
@@ -66,8 +67,8 @@ void Fireworks(Form1& f) {
   for (int k = 1; k <= 10; ++k) {
     for (int i = 0; i < kHunters; ++i) {
       if (f.hunterX[i] != -1) continue;
-      f.hunterX[i] = float(f.shipX + 30 * std::cos(M_PI / 5 * k + 1));
-      f.hunterY[i] = float(f.shipY + 30 * std::sin(M_PI / 5 * k + 1));
+      f.hunterX[i] = float(f.shipX + 30 * exact::Cos(M_PI / 5 * k + 1));
+      f.hunterY[i] = float(f.shipY + 30 * exact::Sin(M_PI / 5 * k + 1));
       f.hunterHomeX[i] = float(Nearest(f.shipX) / 45);
       f.hunterHomeY[i] = float(Nearest(f.shipY) / 45);
       break;

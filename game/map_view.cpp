@@ -3,6 +3,7 @@
 
 #include "game/form1.h"
 #include "platform/font.h"
+#include "shell/exact_math.h"
 
 void Form1::BlitKeyed(plat::Picture& dst, const plat::Picture& src, int x, int y, plat::Rgb key) {
   if (src.Empty()) return;
@@ -34,7 +35,7 @@ float Form1::ArcCos(float v) {
   if (v == -1) return 3.1415927f;
   if (v == 0) return 1.5707964f;
   if (v < -1 || v > 1 || std::isnan(v)) return 0;
-  return float(std::atan(-double(v) / std::sqrt(1 - double(v) * v)) + 2 * std::atan(1.0));
+  return float(exact::Atan(-double(v) / std::sqrt(1 - double(v) * v)) + 2 * exact::Atan(1.0));
 }
 
 float Form1::AimAtShip(float x, float y) const {
@@ -142,8 +143,8 @@ void Form1::DrawMapPass() {
       }
       const float a = AimAtShip(float(45 * c + 23), float(45 * r + 23));
       const double cx = 45.0 * c - shipX + halfW + 23, cy = 45.0 * r - shipY + halfH + 23;
-      const double ua = std::cos(a), va = std::sin(a);                        // u(a)
-      const double up = std::cos(a + M_PI / 2), vp = std::sin(a + M_PI / 2);  // u(p)
+      const double ua = exact::Cos(a), va = exact::Sin(a);                        // u(a)
+      const double up = exact::Cos(a + M_PI / 2), vp = exact::Sin(a + M_PI / 2);  // u(p)
       auto line = [&](double x1, double y1, double x2, double y2, int width, plat::Rgb colour) {
         pic.Line(Nearest(x1), Nearest(y1), Nearest(x2), Nearest(y2), width, colour);
       };

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "game/form1.h"
+#include "shell/exact_math.h"
 
 namespace {
 
@@ -62,9 +63,9 @@ void StepMissilePool(Form1& f, float* xs, float* ys, const float* angles, int sl
   for (int i = 0; i < slots; ++i) {
     if (xs[i] == -1) continue;  // free; a projectile just beyond the left edge still flies
     double a = angles[i];
-    xs[i] = float(xs[i] + speed * std::cos(a));
-    ys[i] = float(ys[i] - speed * std::sin(a));
-    DrawTrace(f, xs[i], ys[i], std::cos(a), -std::sin(a), 5, 5, 3, plat::RGB(190, 190, 190));
+    xs[i] = float(xs[i] + speed * exact::Cos(a));
+    ys[i] = float(ys[i] - speed * exact::Sin(a));
+    DrawTrace(f, xs[i], ys[i], exact::Cos(a), -exact::Sin(a), 5, 5, 3, plat::RGB(190, 190, 190));
 
     TileAt t = TileOf(xs[i], ys[i]);
     bool explode = true;
@@ -174,12 +175,12 @@ void Form1::StepHunters() {
     if (hunterX[i] == -1) continue;
     float a = AimAtShip(hunterX[i], hunterY[i]);
     if (std::isfinite(a)) {  // a hunter exactly on the vehicle has no direction to go
-      hunterX[i] = float(hunterX[i] + 4 * std::cos(double(a)));
-      hunterY[i] = float(hunterY[i] + 4 * std::sin(double(a)));
+      hunterX[i] = float(hunterX[i] + 4 * exact::Cos(double(a)));
+      hunterY[i] = float(hunterY[i] + 4 * exact::Sin(double(a)));
     } else {
       a = 0;
     }
-    DrawTrace(*this, hunterX[i], hunterY[i], std::cos(double(a)), std::sin(double(a)), 5, 8, kLineWidth,
+    DrawTrace(*this, hunterX[i], hunterY[i], exact::Cos(double(a)), exact::Sin(double(a)), 5, 8, kLineWidth,
               plat::RGB(90, 90, 90));
 
     TileAt t = TileOf(hunterX[i], hunterY[i]);
@@ -212,14 +213,14 @@ void Form1::StepShots() {
   for (int i = 0; i < kShots; ++i) {
     if (shotX[i] == -1) continue;
     double a = shotAngle[i];
-    shotX[i] = float(shotX[i] + 25 * std::cos(a));
-    shotY[i] = float(shotY[i] + 25 * std::sin(a));
+    shotX[i] = float(shotX[i] + 25 * exact::Cos(a));
+    shotY[i] = float(shotY[i] + 25 * exact::Sin(a));
     // The bright shots assist rings the grey core with a 2-px yellow edge, a black one outside it.
     if (trans.comfort.assists.brightShots) {
-      DrawTrace(*this, shotX[i], shotY[i], std::cos(a), std::sin(a), 11, 11, 8, plat::RGB(0, 0, 0));
-      DrawTrace(*this, shotX[i], shotY[i], std::cos(a), std::sin(a), 10, 10, 6, plat::RGB(255, 255, 0));
+      DrawTrace(*this, shotX[i], shotY[i], exact::Cos(a), exact::Sin(a), 11, 11, 8, plat::RGB(0, 0, 0));
+      DrawTrace(*this, shotX[i], shotY[i], exact::Cos(a), exact::Sin(a), 10, 10, 6, plat::RGB(255, 255, 0));
     }
-    DrawTrace(*this, shotX[i], shotY[i], std::cos(a), std::sin(a), 8, 8, 2, plat::RGB(150, 150, 150));
+    DrawTrace(*this, shotX[i], shotY[i], exact::Cos(a), exact::Sin(a), 8, 8, 2, plat::RGB(150, 150, 150));
 
     TileAt t = TileOf(shotX[i], shotY[i]);
     bool fliesOn = false;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "game/form1.h"
+#include "shell/exact_math.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void Form1::StepRival() {
   bool turnLeft = false, thrust = false, turnRight = false;
 
   // 1. Choose the controls. The clock adds a jitter of at most a pixel to the distances.
-  const double j = std::cos(trans.sys.clock->Now());
+  const double j = exact::Cos(trans.sys.clock->Now());
   const double hx = rivalX - double(kMiddle) + j, hy = rivalY - double(kMiddle) + j;
   if (std::sqrt(hx * hx + hy * hy) > 200) {
     // Too far out: head back to the middle, thrusting once roughly pointed there.
@@ -93,8 +94,8 @@ void Form1::StepRival() {
   if (rivalAngle < 0) rivalAngle = float(rivalAngle + 2 * pi);
   LimitSpeed(rivalVelX, rivalVelY);
   if (thrust) {
-    rivalVelX = float(rivalVelX + rivalThrustAccel * std::cos(double(rivalAngle)));
-    rivalVelY = float(rivalVelY - rivalThrustAccel * std::sin(double(rivalAngle)));
+    rivalVelX = float(rivalVelX + rivalThrustAccel * exact::Cos(double(rivalAngle)));
+    rivalVelY = float(rivalVelY - rivalThrustAccel * exact::Sin(double(rivalAngle)));
   }
   rivalX = float(double(rivalX) + rivalVelX);
   rivalY = float(double(rivalY) + rivalVelY);

@@ -6,6 +6,7 @@
 
 #include "game/form1.h"
 #include "pilot/pilot_detail.h"
+#include "shell/exact_math.h"
 
 namespace pilot {
 
@@ -183,8 +184,8 @@ void HumanPilot::Look(const Frame& f) {
   for (int i = 0; i < kRivalMissiles; ++i) {
     const bool shown = f.rivalMissileX[i] > -1 && inView(f.rivalMissileX[i], f.rivalMissileY[i]);
     const double run = m.rivalMissileSpeed * delay_;
-    m.rivalMissileX[i] = shown ? float(f.rivalMissileX[i] + run * std::cos(f.rivalMissileAngle[i])) : -1;
-    m.rivalMissileY[i] = float(f.rivalMissileY[i] - run * std::sin(f.rivalMissileAngle[i]));
+    m.rivalMissileX[i] = shown ? float(f.rivalMissileX[i] + run * exact::Cos(f.rivalMissileAngle[i])) : -1;
+    m.rivalMissileY[i] = float(f.rivalMissileY[i] - run * exact::Sin(f.rivalMissileAngle[i]));
     m.rivalMissileAngle[i] = f.rivalMissileAngle[i];
   }
   for (int i = 0; i < kHunters; ++i) {
@@ -213,8 +214,8 @@ void HumanPilot::Predict(const Frame& f) {
       a = float(a + applied_[i].turn * pi / m.turnDivisor);
       Form1::LimitSpeed(vx, vy);
       if (applied_[i].thrust) {
-        vx = float(vx + m.thrustAccel * std::cos(a));
-        vy = float(vy - m.thrustAccel * std::sin(a));
+        vx = float(vx + m.thrustAccel * exact::Cos(a));
+        vy = float(vy - m.thrustAccel * exact::Sin(a));
       }
       // A wall seen ahead turns the drift back, as the player expects of a bounce.
       auto solid = [&](double px, double py) {
@@ -230,7 +231,7 @@ void HumanPilot::Predict(const Frame& f) {
     }
   }
   const double s = 1 + speedError_;
-  const double ca = std::cos(driftError_), sa = std::sin(driftError_);
+  const double ca = exact::Cos(driftError_), sa = exact::Sin(driftError_);
   m.shipX = x, m.shipY = y;
   m.shipVelX = float(s * (ca * vx - sa * vy));
   m.shipVelY = float(s * (sa * vx + ca * vy));
@@ -316,8 +317,8 @@ InputRecord HumanPilot::Step(const Form1& g) {
   // speed it judges to be gentle, and gives no thrust that would go past it.
   if (want.thrust) {
     const Form1& m = *mind_;
-    const double vx = m.shipVelX + m.thrustAccel * std::cos(m.shipAngle);
-    const double vy = m.shipVelY - m.thrustAccel * std::sin(m.shipAngle);
+    const double vx = m.shipVelX + m.thrustAccel * exact::Cos(m.shipAngle);
+    const double vy = m.shipVelY - m.thrustAccel * exact::Sin(m.shipAngle);
     if (std::hypot(vx, vy) > p_.gentleSpeed && std::hypot(vx, vy) > std::hypot(m.shipVelX, m.shipVelY))
       want.thrust = false;
   }

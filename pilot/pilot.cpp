@@ -5,6 +5,7 @@
 
 #include "game/form1.h"
 #include "pilot/pilot_detail.h"
+#include "shell/exact_math.h"
 
 namespace pilot {
 
@@ -29,7 +30,7 @@ void Pilot::Init(const Form1& game) {
         if (game.Mask(f, px, py)) {
           const double dx = px - sw / 2.0, dy = py - sh / 2.0;
           reach = std::max(reach, std::hypot(dx, dy));
-          half = std::max(half, std::fabs(dx * std::sin(a) + dy * std::cos(a)));
+          half = std::max(half, std::fabs(dx * exact::Sin(a) + dy * exact::Cos(a)));
         }
   }
   h_.radius = reach > 0 ? reach : 20;

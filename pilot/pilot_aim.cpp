@@ -6,6 +6,7 @@
 #include "game/form1.h"
 #include "pilot/pilot.h"
 #include "pilot/pilot_detail.h"
+#include "shell/exact_math.h"
 
 namespace pilot {
 
@@ -20,8 +21,8 @@ bool Pilot::FireHitsFrom(const Form1& g, Vec from, double heading, int* hitCode,
   float x = float(from.x), y = float(from.y);
   const double v = g.missileSpeed;
   for (int s = 0; s < 400; ++s) {
-    x = float(x + v * std::cos(heading));
-    y = float(y - v * std::sin(heading));
+    x = float(x + v * exact::Cos(heading));
+    y = float(y - v * exact::Sin(heading));
     const int c = int(std::nearbyint(x)) / 45, r = int(std::nearbyint(y)) / 45;
     if (c < 0 || r < 0 || c > 39 || r > 39) break;
     const uint8_t k = g.tileMap[c][r];

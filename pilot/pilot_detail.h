@@ -8,6 +8,7 @@
 
 #include "game/form1.h"
 #include "pilot/nav_grid.h"
+#include "shell/exact_math.h"
 
 namespace pilot::detail {
 
@@ -19,8 +20,8 @@ inline double Wrap(double a) {
   return a;
 }
 // A velocity's direction in the vehicle's heading convention (+cos on x, -sin on y).
-inline double HeadingOf(Vec v) { return std::atan2(-v.y, v.x); }
-inline Vec Along(double heading, double len) { return {len * std::cos(heading), -len * std::sin(heading)}; }
+inline double HeadingOf(Vec v) { return exact::Atan2(-v.y, v.x); }
+inline Vec Along(double heading, double len) { return {len * exact::Cos(heading), -len * exact::Sin(heading)}; }
 inline double Len(Vec v) { return std::hypot(v.x, v.y); }
 inline Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 

@@ -6,6 +6,7 @@
 #include "game/form1.h"
 #include "pilot/pilot.h"
 #include "pilot/pilot_detail.h"
+#include "shell/exact_math.h"
 
 namespace pilot {
 
@@ -18,8 +19,8 @@ bool Pilot::HitsRival(const Form1& g, double heading) const {
   float x = g.shipX, y = g.shipY;
   const double v = g.missileSpeed;
   for (int s = 1; s < 120; ++s) {
-    x = float(x + v * std::cos(heading));
-    y = float(y - v * std::sin(heading));
+    x = float(x + v * exact::Cos(heading));
+    y = float(y - v * exact::Sin(heading));
     const int c = int(std::nearbyint(x)) / 45, r = int(std::nearbyint(y)) / 45;
     if (c < 0 || r < 0 || c > 39 || r > 39) return false;
     const uint8_t k = g.tileMap[c][r];
@@ -134,7 +135,7 @@ Control Pilot::Duel(const Form1& g) {
       // Closest approach of a missile along a to the rival's straight flight.
       double miss = 1e18;
       for (int s = 1; s < 80; ++s) {
-        const Vec m{p.x + s * g.missileSpeed * std::cos(a), p.y - s * g.missileSpeed * std::sin(a)};
+        const Vec m{p.x + s * g.missileSpeed * exact::Cos(a), p.y - s * g.missileSpeed * exact::Sin(a)};
         const Vec r{g.rivalX + (s - 1) * rv.x, g.rivalY + (s - 1) * rv.y};
         miss = std::min(miss, Len(Sub(m, r)));
       }

@@ -3,6 +3,8 @@
 # `setup.sh play` installs only what building and playing the game needs (make run);
 # `setup.sh web` that and what the web build needs (make web): Emscripten, and a deb-src line
 # for the same Debian archive (added only when there is none) to fetch the libraries' sources.
+# The test set (no argument, make check) holds both, and the browser tests' chromium and
+# node/npm (npm fetches puppeteer-core into the build folder; no browser is downloaded).
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
 # To build the game and its data, and to play.
@@ -21,14 +23,18 @@ elif [ "${1:-}" != play ]; then
     xvfb xdotool imagemagick openbox x11-utils
     clang libclang-rt-14-dev desktop-file-utils appstream
     dpkg-dev lintian file
+    emscripten chromium
   )
+  # node and npm from Debian unless a node is there already (one from elsewhere brings its npm).
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
 fi
 # The libraries of the web build come from Debian's source packages: apt-get source needs a
 # deb-src entry for the archive the binary packages come from.
 deb_src_missing() {
   ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
 }
-if [ "${1:-}" = web ] && deb_src_missing; then
+if [ "${1:-}" != play ] && deb_src_missing; then
   if [ "$(id -u)" -ne 0 ]; then
     echo "The web build fetches Debian's library sources: add a deb-src line for your Debian archive"
     echo "(as root: bash scripts/setup.sh web) and try again."

@@ -3,6 +3,7 @@
 // The Dutch caption comes first, as PickText takes it.
 #include <cmath>
 
+#include "shell/exact_math.h"
 #include "story/intro.h"
 
 namespace {
@@ -89,7 +90,7 @@ const StoryStep kScript[] = {
     {4, CAPTION("De prinses was haar tanden aan het poetsen.", "The princess was brushing her teeth."),
      [](Intro& s) {
        s.C("toothbrush.gif");
-       Key(s, "hand.gif", [](Intro& i) { return i.x0() + 109 + 7 * std::cos(5 * i.Clock()); },
+       Key(s, "hand.gif", [](Intro& i) { return i.x0() + 109 + 7 * exact::Cos(5 * i.Clock()); },
            [](Intro& i) { return i.H() / 2.0 + 136 - i.th(); }, M);
      },
      7, nullptr, 5},

@@ -156,6 +156,23 @@ TEST_F(FrontEnd, CaptionsFollowTheLanguageSwitch) {
   EXPECT_EQ(trans.language, 2);
 }
 
+// Each choice of the options panel is in orvanto2.ini at once (a browser page reloaded never
+// reaches the program's end), with the bytes the end writes: language, music, sound.
+// On the desktop the options are written by the game's ways out only (the page, which can be
+// closed without them, writes each choice at once: the browser tests hold that).
+TEST_F(FrontEnd, AnOptionIsWrittenByTheWaysOutOnly) {
+  Start();
+  Press(7);  // OPTIONS
+  for (int button : {18, 16, 17}) {  // Dutch, music off, sound off
+    Press(button);
+    EXPECT_FALSE(Exists("orvanto2.ini")) << "after button " << button;
+  }
+  ASSERT_TRUE(trans.WriteSettings());
+  plat::Bytes got = FileBytes("orvanto2.ini");
+  got.resize(std::min(got.size(), size_t(6)));
+  EXPECT_EQ(got, (plat::Bytes{1, 0, 0, 0, 0, 0}));
+}
+
 TEST_F(FrontEnd, OptionsShowOnlyMinusOneAsOn) {
   trans.musicOn = 1;
   trans.soundOn = 1;
