@@ -114,7 +114,8 @@ const storyShown = async (page) => until('the first story frame', async () => su
   out.frames_within_2ms_pct = d.length ? d.filter((x) => x >= 38 && x <= 42).length / d.length * 100 : 0;
   const s = [...d].sort((a, b) => a - b);
   out.frame_p1_p50_p99_max = s.length ? [s[Math.floor(s.length * 0.01)], s[Math.floor(s.length / 2)], s[Math.floor(s.length * 0.99)], s[s.length - 1]].map((x) => +x.toFixed(2)) : [];
-  const p = await page.evaluate(() => window.__presents);
+  // A present puts each changed rectangle on its own: the puts of one present count once.
+  const p = (await page.evaluate(() => window.__presents)).filter((x, i, all) => i === 0 || x - all[i - 1] > 2);
   const pd = p.slice(1).map((x, i) => x - p[i]).slice(50);
   out.presents = pd.length;
   out.presents_within_4ms_pct = pd.length ? pd.filter((x) => x >= 36 && x <= 44).length / pd.length * 100 : 0;

@@ -6,6 +6,7 @@
 
 #include "display/app_impl.h"
 #include "display/picture_impl.h"
+#include "display/window_send.h"
 #include "platform/system.h"
 
 namespace plat {
@@ -135,7 +136,7 @@ void App::Impl::SendBands(SDL_Surface* ws, std::vector<SDL_Rect> rects) {
   std::vector<SDL_Rect> shown;
   shown.reserve(rects.size());
   for (const SDL_Rect& r : rects) ScaleToWindow(ws, frame.impl()->surface, r.x, r.y, r.w, r.h, &shown);
-  SDL_UpdateWindowSurfaceRects(window, shown.data(), int(shown.size()));
+  SendWindowRects(window, ws, shown.data(), int(shown.size()));
 }
 
 namespace {

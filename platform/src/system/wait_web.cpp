@@ -20,8 +20,9 @@ bool XWait::Sleep(double seconds) const {
   if (!display_ || seconds <= 0) return true;
   // The browser's timers are in milliseconds: the sleep ends on or after the deadline, never
   // before it, so the loop does not wake to a timer that is not due yet. A long sleep is taken
-  // in steps, so input ends it within one.
-  constexpr int kStepMs = 8;
+  // in steps of 50 ms, so input ends it within one; each step is a round through Asyncify, so
+  // the loop's own waits (10 ms at the menu, 40 ms in a world) are taken whole.
+  constexpr int kStepMs = 50;
   int left = int(std::ceil(seconds * 1000.0));
   while (left > 0) {
     const int step = left < kStepMs ? left : kStepMs;
