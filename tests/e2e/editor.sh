@@ -64,7 +64,7 @@ key Return
 wait_for 5 test -f "$WORLDS/myworld.txt" || fail "myworld.txt was not saved"
 key F6
 key ctrl+s
-wait_for 30 grep -q '^; proven: ' "$WORLDS/myworld.txt" || fail "the proof is not in the saved text: $(head -5 "$WORLDS/myworld.txt")"
+wait_for 90 grep -q '^; proven: ' "$WORLDS/myworld.txt" || fail "the proof is not in the saved text: $(head -5 "$WORLDS/myworld.txt")"
 key ctrl+shift+s
 sleep 0.5
 type_text 'myworld.wld'

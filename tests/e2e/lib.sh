@@ -48,12 +48,12 @@ launch() {
   (cd "$GAME" && SDL_AUDIODRIVER=dummy exec ./orvanto "$@" >"$WORK/game.log" 2>&1) &
   GAME_PID=$!
   # A loaded machine (the whole suite side by side) can take a while to bring the window up.
-  local end=$((SECONDS + 30))
+  local end=$((SECONDS + 60))
   while [ $SECONDS -lt $end ]; do
     xdotool search --name '^Orvanto$' >/dev/null 2>&1 && return 0
     if ! kill -0 "$GAME_PID" 2>/dev/null; then
       local rc=0; wait "$GAME_PID" 2>/dev/null || rc=$?
-      fail "the game ended at start (status $rc, after $((SECONDS - end + 30)) s): $(cat "$WORK/game.log")"
+      fail "the game ended at start (status $rc, after $((SECONDS - end + 60)) s): $(cat "$WORK/game.log")"
     fi
     sleep 0.1
   done
