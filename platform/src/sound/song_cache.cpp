@@ -191,7 +191,7 @@ struct VorbisEncoder::State {
   ~State() {
     if (stream) v.stream_clear(&os);
     if (dsp) {
-      v.block_clear(&vb);
+      v.block_clear(&block);
       v.dsp_clear(&vd);
     }
     v.comment_clear(&vc);
@@ -201,7 +201,7 @@ struct VorbisEncoder::State {
   vorbis_info vi{};
   vorbis_comment vc{};
   vorbis_dsp_state vd{};
-  vorbis_block vb{};
+  vorbis_block block{};
   ogg_stream_state os{};
   bool dsp = false, stream = false;
 };
@@ -214,7 +214,7 @@ VorbisEncoder::VorbisEncoder(const VorbisApi& v, int rate, float quality, Sink s
   if (v.encode_init_vbr(&s.vi, 2, rate, quality) != 0) return;
   v.comment_add_tag(&s.vc, "ENCODER", "orvanto");
   if (v.analysis_init(&s.vd, &s.vi) != 0) return;
-  v.block_init(&s.vd, &s.vb);
+  v.block_init(&s.vd, &s.block);
   s.dsp = true;
   v.stream_init(&s.os, kStreamSerial);
   s.stream = true;
@@ -233,9 +233,9 @@ VorbisEncoder::~VorbisEncoder() = default;
 bool VorbisEncoder::Drain(bool flushPages) {
   State& s = *s_;
   const VorbisApi& v = s.v;
-  while (v.analysis_blockout(&s.vd, &s.vb) == 1) {
-    v.analysis(&s.vb, nullptr);
-    v.bitrate_addblock(&s.vb);
+  while (v.analysis_blockout(&s.vd, &s.block) == 1) {
+    v.analysis(&s.block, nullptr);
+    v.bitrate_addblock(&s.block);
     ogg_packet op;
     while (v.bitrate_flushpacket(&s.vd, &op) == 1) v.stream_packetin(&s.os, &op);
   }
@@ -274,7 +274,7 @@ struct SongStream::Decoder {
   }
   ~Decoder() {
     if (dsp) {
-      v.block_clear(&vb);
+      v.block_clear(&block);
       v.dsp_clear(&vd);
     }
     if (stream) v.stream_clear(&os);
@@ -288,7 +288,7 @@ struct SongStream::Decoder {
   vorbis_info vi{};
   vorbis_comment vc{};
   vorbis_dsp_state vd{};
-  vorbis_block vb{};
+  vorbis_block block{};
   int headers = 0;
   bool stream = false, dsp = false;
 };
@@ -425,12 +425,12 @@ bool SongStream::Pump() {
           d.headers = 0;
           return false;
         }
-        v.block_init(&d.vd, &d.vb);
+        v.block_init(&d.vd, &d.block);
         d.dsp = true;
       }
       continue;
     }
-    if (v.synthesis(&d.vb, &op) != 0 || v.synthesis_blockin(&d.vd, &d.vb) != 0) {
+    if (v.synthesis(&d.block, &op) != 0 || v.synthesis_blockin(&d.vd, &d.block) != 0) {
       damaged_ = true;
       v.synthesis_restart(&d.vd);
       continue;
