@@ -44,6 +44,11 @@ desktop_cpu() {  # menu|world -> "game% xvfb%"
   kill $pid $xvfb 2>/dev/null; wait $pid $xvfb 2>/dev/null || true
   python3 -c "print(f'{($b - $a) / $HZ / $CPU_WINDOW * 100:.2f} {($y - $x) / $HZ / $CPU_WINDOW * 100:.2f}')"
 }
+# Every song rendered into the desktop's cache first, as a player's are after their first plays
+# (a song's first play renders it on a thread of its own, which the page never does).
+if [ -x "$build/bench/orvanto_song" ]; then
+  "$build/bench/orvanto_song" --cache "$out/work/cache/orvanto/songs" "$game"/*.mid >/dev/null 2>&1 || true
+fi
 read -r DM DMX < <(desktop_cpu menu)
 read -r DW DWX < <(desktop_cpu world)
 best=0
