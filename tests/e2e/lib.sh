@@ -57,7 +57,7 @@ launch() {
     fi
     sleep 0.1
   done
-  fail "the game window did not appear"
+  fail "the game window did not appear in 60 s (state $(awk '{print $3}' /proc/$GAME_PID/stat 2>/dev/null), waiting in $(cat /proc/$GAME_PID/wchan 2>/dev/null)): $(tail -5 "$WORK/game.log")"
 }
 
 # Waits for the program to end (EXIT, or a close request), at most $1 seconds, and expects the
