@@ -94,16 +94,9 @@ TEST(AssistsDrawn, OffTheViewIsTheGamesOwnAndOnEachDrawsOnlyInItsPlace) {
     views.push_back(std::move(px));
   }
   ASSERT_NE(off.game->rivalX, kNoRival);
-  char text[32];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
-  const std::string golden = std::string(ORVANTO_GOLDEN_DIR) + "/assists_off.fnv";
-  const char* update = std::getenv("ORVANTO_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    std::ofstream(golden) << text << "\n";
-    GTEST_SKIP() << "golden rewritten: " << text;
-  }
+  const std::string text = GoldenText(h);
   std::string want;
-  std::ifstream(golden) >> want;
+  if (RewriteGolden("assists_off.fnv", text, want)) GTEST_SKIP() << "golden rewritten: " << text;
   EXPECT_EQ(want, text) << "with every assist off the view is not the game's own";
 
   for (const Case& c : cases) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +74,25 @@ struct WorldFile {
   }
   void Write(const std::string& path) const { ASSERT_TRUE(plat::WriteInPlace(path, Bytes())); }
 };
+
+// A picture's or a run's check sum as the golden files hold it: 16 hex digits.
+inline std::string GoldenText(uint64_t sum) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(sum));
+  return text;
+}
+
+// With ORVANTO_UPDATE_GOLDEN=1, writes `text` as the golden file NAME and returns true (the test
+// then skips); otherwise false, and `want` gets what the file holds.
+inline bool RewriteGolden(const std::string& name, const std::string& text, std::string& want) {
+  const std::string golden = std::string(ORVANTO_GOLDEN_DIR) + "/" + name;
+  if (const char* update = std::getenv("ORVANTO_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    std::ofstream(golden) << text << "\n";
+    return true;
+  }
+  std::ifstream(golden) >> want;
+  return false;
+}
 
 class GameTest : public ::testing::Test {
  protected:

@@ -338,16 +338,9 @@ TEST_F(WorldTest, MapPassMatchesTheGoldenPicture) {
       h ^= uint64_t(pic.GetPixel(x, y));
       h *= 1099511628211ull;
     }
-  char text[32];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
-  const std::string golden = std::string(ORVANTO_GOLDEN_DIR) + "/map_pass.fnv";
-  const char* update = std::getenv("ORVANTO_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    std::ofstream(golden) << text << "\n";
-    GTEST_SKIP() << "golden rewritten: " << text;
-  }
+  const std::string text = GoldenText(h);
   std::string want;
-  std::ifstream(golden) >> want;
+  if (RewriteGolden("map_pass.fnv", text, want)) GTEST_SKIP() << "golden rewritten: " << text;
   if (want != text) pic.SaveBmp("/tmp/orvanto-map_pass-actual.bmp");
   EXPECT_EQ(want, text) << "the actual picture is in /tmp/orvanto-map_pass-actual.bmp";
 }
